@@ -1,0 +1,72 @@
+#include "platform/AppPaths.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace skyloom {
+namespace {
+
+std::string WithSlash(std::string p) {
+  if (p.empty() || p.back() != '/') p += '/';
+  return p;
+}
+
+std::string g_appDir;
+
+}  // namespace
+
+std::string ResolveHomeDir(const std::string& explicitHome, const std::string& executableDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::string home;
+  if (!explicitHome.empty()) {
+    home = explicitHome;
+  } else if (const char* env = std::getenv("SKYLOOM_HOME"); env && *env) {
+    home = env;
+  } else if (!executableDir.empty() && fs::is_directory(fs::path(executableDir) / "data", ec) &&
+             access(executableDir.c_str(), W_OK) == 0) {
+    home = executableDir;
+  } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    home = std::string(xdg) + "/skyloom";
+  } else if (const char* h = std::getenv("HOME"); h && *h) {
+    home = std::string(h) + "/.local/share/skyloom";
+  } else {
+    home = "./skyloom-home";
+  }
+  fs::create_directories(home, ec);
+  auto abs = fs::absolute(home, ec);
+  return WithSlash(ec ? home : abs.lexically_normal().string());
+}
+
+const std::string& AppDir() { return g_appDir; }
+void SetAppDir(const std::string& dir) { g_appDir = WithSlash(dir); }
+
+bool ReadFileBytes(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
+  namespace fs = std::filesystem;
+  const std::string temp = path + ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      std::error_code ec;
+      fs::remove(temp, ec);
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, path, ec);
+  return !ec;
+}
+
+}  // namespace skyloom

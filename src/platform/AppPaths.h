@@ -1,0 +1,21 @@
+#pragma once
+// The home folder of the program (data/, map/, Temp/, Exported/ live there).
+#include <string>
+
+namespace skyloom {
+
+// Chooses the home folder: explicit (the --home switch) when not empty, else $SKYLOOM_HOME, else the
+// executable's folder when it holds data/ and is writable, else $XDG_DATA_HOME/skyloom (~/.local/share/skyloom).
+// The folder is created when missing. The result ends with '/'.
+std::string ResolveHomeDir(const std::string& explicitHome, const std::string& executableDir);
+
+// The home folder chosen at start (ends with '/'); set once by main().
+const std::string& AppDir();
+void SetAppDir(const std::string& dir);
+
+// Reads a whole file; false when it cannot be read.
+bool ReadFileBytes(const std::string& path, std::string& out);
+// Writes a whole file through a temporary file in the same folder and a rename.
+bool WriteFileAtomic(const std::string& path, const std::string& bytes);
+
+}  // namespace skyloom

@@ -1,0 +1,20 @@
+#pragma once
+// The fetch interface: an HTTP GET of an absolute address that never throws and yields an empty result on
+// any failure. Core code depends on this interface only; the libcurl client implements it.
+#include <string>
+
+namespace skyloom {
+
+class Stream;
+
+class HttpFetcher {
+ public:
+  virtual ~HttpFetcher() = default;
+  // The body as text; empty on failure.
+  virtual std::string FetchText(const std::string& address) = 0;
+  // The body written into the stream; false on failure (the stream keeps whatever was written).
+  // finalAddress receives the address after redirects, empty when the request was never sent.
+  virtual bool FetchStream(const std::string& address, Stream& out, std::string* finalAddress = nullptr) = 0;
+};
+
+}  // namespace skyloom

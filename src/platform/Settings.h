@@ -1,0 +1,58 @@
+#pragma once
+// The settings store: an INI file with sections and keys that compare case-insensitively, every value a
+// string. Writes go to a temporary file that is renamed over the old one, so a crash never leaves half a file.
+// Safe to use from several threads.
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace skyloom {
+
+class Settings {
+ public:
+  Settings() = default;  // in memory only until a path is set
+  explicit Settings(std::string path);
+
+  // The settings file of the user: $SKYLOOM_CONFIG, else <config folder>/Zeltar Systems/QVTR/8.ini.
+  static std::string DefaultPath();
+  // The process-wide settings, opened at the default path on first use.
+  static Settings& Instance();
+
+  const std::string& Path() const { return path_; }
+  void SetPath(std::string path);  // reads the file at the new path
+
+  std::string ReadString(const std::string& section, const std::string& key, const std::string& def = {}) const;
+  long long ReadInteger(const std::string& section, const std::string& key, long long def) const;
+  bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+  bool HasKey(const std::string& section, const std::string& key) const;
+
+  // Each write is saved at once; a failing save is ignored, as if it succeeded.
+  void WriteString(const std::string& section, const std::string& key, const std::string& value);
+  void WriteInteger(const std::string& section, const std::string& key, long long value);
+  void WriteBool(const std::string& section, const std::string& key, bool value);
+
+  bool Save() const;
+
+ private:
+  struct NoCase {
+    bool operator()(const std::string& a, const std::string& b) const;
+  };
+  using Section = std::map<std::string, std::string, NoCase>;
+  void LoadLocked();
+  bool SaveLocked() const;
+
+  mutable std::mutex mutex_;
+  std::string path_;
+  std::map<std::string, Section, NoCase> sections_;
+};
+
+// Settings keys shared by several parts of the program.
+namespace setting {
+inline constexpr const char* kGeneral = "General";
+inline constexpr const char* kHistory = "History";
+inline constexpr const char* kAccountEmail = "accountemail";
+inline constexpr const char* kFlightDataPassword = "flightdatapassword";
+inline constexpr const char* kDefaultFlightDataPassword = "tulsa847woz362kbnfe518hux";
+}  // namespace setting
+
+}  // namespace skyloom

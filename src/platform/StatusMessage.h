@@ -1,0 +1,14 @@
+#pragma once
+// The rule that turns a status message and its kind into the text of the status bar's message panel.
+#include <string>
+
+namespace skyloom {
+
+// Text a kind puts into the panel before the message is applied; false for kinds that keep the panel's text
+// (69 and every unknown kind). Kind 63 gives the empty text.
+bool StatusKindText(int kind, std::string& text);
+
+// The new text of the message panel, given its current text.
+std::string ComposeStatusText(const std::string& currentPanelText, const std::string& message, int kind);
+
+}  // namespace skyloom
