@@ -73,12 +73,14 @@ bool CsvReader::Next(CsvRecord& record) {
         field += data_[pos_++];
       }
     } else {
+      const std::size_t start = pos_;
       while (pos_ < n && data_[pos_] != ',' && !atLineEnd(pos_)) {
         if (data_[pos_] == '"') record.wellFormed = false;
-        field += data_[pos_++];
+        ++pos_;
       }
+      field.assign(data_.substr(start, pos_ - start));
     }
-    record.fields.push_back(field);
+    record.fields.push_back(std::move(field));
     if (pos_ >= n) {
       pos_ = n;
       return true;

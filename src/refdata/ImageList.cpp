@@ -5,6 +5,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Text.h"
+#include "refdata/BmpDecoder.h"
 
 namespace skyloom {
 
@@ -51,10 +52,7 @@ int LoadImageFolder(const std::string& folder, ImageList& list, MemTable& names)
     // Nothing in these folders is near this size; a larger file is not one of our bitmaps.
     if (!ReadFileBytes(dir + name, bytes) || bytes.size() > (64u << 20)) continue;
     QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "BMP") ||
-        image.isNull()) {
-      continue;
-    }
+    if (!DecodeBitmap(bytes, image)) continue;
     const int index = list.Add(image);
     names.AppendRow({std::to_string(index), ToUpper(name)});
     ++added;

@@ -27,6 +27,11 @@ class MemTable {
 
   MemTable() = default;
   explicit MemTable(std::vector<FieldDef> fields);
+  // A copy gets its own index keys (they view the rows' texts).
+  MemTable(const MemTable& other);
+  MemTable& operator=(const MemTable& other);
+  MemTable(MemTable&&) noexcept = default;
+  MemTable& operator=(MemTable&&) noexcept = default;
 
   // --- fields ---
   int FieldCount() const { return static_cast<int>(fields_.size()); }
@@ -38,7 +43,8 @@ class MemTable {
   int RowCount() const { return rowCount_; }
   // Appends a row of one text per field (float fields in "." notation; blank means 0). False, and nothing
   // appended, when the count is wrong or a float field is not a number. Indexes must be rebuilt afterwards.
-  bool AppendRow(const std::vector<std::string>& values);
+  bool AppendRow(std::vector<std::string>&& values);
+  bool AppendRow(const std::vector<std::string>& values) { return AppendRow(std::vector<std::string>(values)); }
   void Clear();
 
   const std::string& Text(int row, int field) const { return text_[Slot(row, field)]; }
@@ -50,7 +56,7 @@ class MemTable {
   // Declares a named index over one field; a case-insensitive index compares upper-cased keys.
   void AddIndex(const std::string& name, std::string_view fieldName, bool caseInsensitive = false);
   bool HasIndex(std::string_view name) const;
-  // Sorts every index; called once after the rows are in.
+  // Sorts every index; called once after the rows are in (appending rows empties the indexes until then).
   void RebuildIndexes();
 
   // First row (in index order; equal keys in row order) whose key equals `key` and that passes the filter.
@@ -77,8 +83,9 @@ class MemTable {
     std::string name;
     int field = 0;
     bool caseInsensitive = false;
-    std::vector<std::string> keys;  // in sorted order, upper-cased for case-insensitive indexes
-    std::vector<int> rows;          // the row of each key
+    std::vector<std::string> upper;     // case-insensitive indexes: the upper-cased value of each row
+    std::vector<std::string_view> keys;  // in sorted order: views of the rows' texts or of `upper`
+    std::vector<int> rows;               // the row of each key
   };
 
   std::size_t Slot(int row, int field) const {
@@ -86,6 +93,7 @@ class MemTable {
   }
   const Index* FindIndex(std::string_view name) const;
   int RequireField(std::string_view name) const;
+  void DropIndexKeys();
 
   std::vector<FieldDef> fields_;
   std::vector<std::string> text_;  // row-major, one value per field

@@ -59,14 +59,14 @@ int FillTableFromCsv(MemTable& table, std::string_view csv, const std::string& f
   }
   const std::size_t columns = record.fields.size();
   int skipped = 0;
-  std::vector<std::string> values(columnOf.size());
   while (reader.Next(record)) {
     if (!record.wellFormed || record.fields.size() != columns) {
       ++skipped;
       continue;
     }
+    std::vector<std::string> values(columnOf.size());
     for (std::size_t f = 0; f < columnOf.size(); ++f) values[f] = std::move(record.fields[columnOf[f]]);
-    if (!table.AppendRow(values)) ++skipped;
+    if (!table.AppendRow(std::move(values))) ++skipped;
   }
   return skipped;
 }
@@ -116,7 +116,7 @@ void FillSourcesFromText(MemTable& table, std::string_view text) {
   for (const auto& line : SplitTextLines(text)) {
     const auto comma = line.find(',');
     if (comma == std::string::npos) continue;
-    table.AppendRow({line.substr(0, comma), line.substr(comma + 1)});
+    table.AppendRow(std::vector<std::string>{line.substr(0, comma), line.substr(comma + 1)});
   }
 }
 
@@ -124,7 +124,7 @@ void FillModesCountriesFromText(MemTable& table, std::string_view text) {
   for (const auto& line : SplitTextLines(text)) {
     auto parts = Split(line, ',');
     if (parts.size() != 3) continue;
-    table.AppendRow(parts);
+    table.AppendRow(std::move(parts));
   }
 }
 
