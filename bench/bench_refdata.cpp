@@ -149,10 +149,13 @@ BENCHMARK(BM_LoadReferenceData)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) timesMs[run.run_name.function_name] = run.GetAdjustedRealTime();
+    for (const auto& run : runs) {
+      realMs[run.run_name.function_name] = run.GetAdjustedRealTime();
+      cpuMs[run.run_name.function_name] = run.GetAdjustedCPUTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> timesMs;
+  std::map<std::string, double> realMs, cpuMs;
 };
 
 }  // namespace
@@ -166,11 +169,15 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double base = reporter.timesMs["BM_ReadBytesBaseline"];
-  const double load = reporter.timesMs["BM_LoadReferenceData"];
-  if (base > 0 && load > 0) {
-    std::printf("reference data load: %.2f ms, reading the same %zu files: %.2f ms, ratio %.2f (goal <= 5)\n", load,
-                g_files.size(), base, load / base);
+  // Processor time is the measure: the machine is shared, and waiting for other programs is in neither side.
+  const double base = reporter.cpuMs["BM_ReadBytesBaseline"];
+  const double load = reporter.cpuMs["BM_LoadReferenceData"];
+  const double baseReal = reporter.realMs["BM_ReadBytesBaseline"];
+  const double loadReal = reporter.realMs["BM_LoadReferenceData"];
+  if (base > 0 && load > 0 && baseReal > 0) {
+    std::printf("reference data load: %.2f ms CPU (%.2f ms wall); reading the same %zu files: %.2f ms CPU (%.2f ms wall)\n",
+                load, loadReal, g_files.size(), base, baseReal);
+    std::printf("ratio load / read bytes: %.2f CPU, %.2f wall (goal <= 5)\n", load / base, loadReal / baseReal);
   }
   benchmark::Shutdown();
   return 0;

@@ -15,12 +15,18 @@ bool CsvReader::Next(CsvRecord& record) {
   }
   if (pos_ >= n) return false;
 
-  record.fields.clear();
   record.wellFormed = true;
   record.line = line_;
   const std::size_t recordStart = pos_;
   const int recordLine = line_;
-  std::string field;
+  // The record's strings are reused from one record to the next, so a long file allocates little.
+  std::size_t count = 0;
+  auto nextField = [&record, &count]() -> std::string& {
+    if (count == record.fields.size()) record.fields.emplace_back();
+    std::string& f = record.fields[count++];
+    f.clear();
+    return f;
+  };
 
   // A line ends at LF or CRLF (a CR at the very end counts too); a lone CR inside a line is text.
   auto atLineEnd = [&](std::size_t at) {
@@ -37,7 +43,7 @@ bool CsvReader::Next(CsvRecord& record) {
   };
 
   while (true) {
-    field.clear();
+    std::string& field = nextField();
     if (pos_ < n && data_[pos_] == '"') {
       ++pos_;
       bool closed = false;
@@ -80,15 +86,11 @@ bool CsvReader::Next(CsvRecord& record) {
       }
       field.assign(data_.substr(start, pos_ - start));
     }
-    record.fields.push_back(std::move(field));
-    if (pos_ >= n) {
-      pos_ = n;
-      return true;
-    }
-    if (data_[pos_] == ',') {
+    if (pos_ < n && data_[pos_] == ',') {
       ++pos_;
       continue;
     }
+    record.fields.resize(count);
     endOfRecord(pos_);
     return true;
   }

@@ -54,7 +54,7 @@ int LoadImageFolder(const std::string& folder, ImageList& list, MemTable& names)
     QImage image;
     if (!DecodeBitmap(bytes, image)) continue;
     const int index = list.Add(image);
-    names.AppendRow({std::to_string(index), ToUpper(name)});
+    names.AppendRow(std::vector<std::string>{std::to_string(index), ToUpper(name)});
     ++added;
   }
   return added;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 
@@ -19,30 +20,39 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Rows in the order of their keys; equal keys keep their row order. The first eight bytes of each key are
+// compared as one number, which settles most comparisons without touching the text.
+template <typename KeyOfRow>
+std::vector<int> SortedRows(int rowCount, const KeyOfRow& keyOfRow) {
+  struct Entry {
+    std::uint64_t head;
+    int row;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(static_cast<std::size_t>(rowCount));
+  for (int r = 0; r < rowCount; ++r) {
+    const std::string_view key = keyOfRow(r);
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+      head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    }
+    entries.push_back({head, r});
+  }
+  // Short keys pad with zero bytes; equal heads are settled by the whole texts.
+  std::sort(entries.begin(), entries.end(), [&keyOfRow](const Entry& a, const Entry& b) {
+    if (a.head != b.head) return a.head < b.head;
+    const int c = keyOfRow(a.row).compare(keyOfRow(b.row));
+    return c != 0 ? c < 0 : a.row < b.row;
+  });
+  std::vector<int> order;
+  order.reserve(entries.size());
+  for (const auto& e : entries) order.push_back(e.row);
+  return order;
+}
+
 }  // namespace
 
 MemTable::MemTable(std::vector<FieldDef> fields) : fields_(std::move(fields)) {}
-
-MemTable::MemTable(const MemTable& other)
-    : fields_(other.fields_), text_(other.text_), numbers_(other.numbers_), rowCount_(other.rowCount_),
-      filter_(other.filter_) {
-  for (const auto& index : other.indexes_) {
-    Index copy;
-    copy.name = index.name;
-    copy.field = index.field;
-    copy.caseInsensitive = index.caseInsensitive;
-    indexes_.push_back(std::move(copy));
-  }
-  RebuildIndexes();
-}
-
-MemTable& MemTable::operator=(const MemTable& other) {
-  if (this != &other) {
-    MemTable copy(other);
-    *this = std::move(copy);
-  }
-  return *this;
-}
 
 int MemTable::FieldIndex(std::string_view name) const {
   for (std::size_t f = 0; f < fields_.size(); ++f) {
@@ -57,7 +67,14 @@ int MemTable::RequireField(std::string_view name) const {
   return f;
 }
 
-bool MemTable::AppendRow(std::vector<std::string>&& values) {
+bool MemTable::AppendRow(const std::vector<std::string>& values) {
+  std::vector<std::string_view> views(values.begin(), values.end());
+  return AppendChecked(views);
+}
+
+bool MemTable::AppendRow(const std::vector<std::string_view>& values) { return AppendChecked(values); }
+
+bool MemTable::AppendChecked(const std::vector<std::string_view>& values) {
   if (values.size() != fields_.size()) return false;
   const std::size_t first = numbers_.size();
   numbers_.resize(first + fields_.size(), 0.0);
@@ -72,20 +89,36 @@ bool MemTable::AppendRow(std::vector<std::string>&& values) {
     }
     numbers_[first + f] = *value;
   }
+  std::size_t bytes = 0;
+  for (std::size_t f = 0; f < fields_.size(); ++f) bytes += values[f].size();
+  // Offsets are 32-bit; a reference table is nowhere near 4 GB.
+  if (arena_.size() + bytes > std::numeric_limits<std::uint32_t>::max()) {
+    numbers_.resize(first);
+    return false;
+  }
   DropIndexKeys();
   for (std::size_t f = 0; f < fields_.size(); ++f) {
+    std::string_view v = values[f];
     const auto& def = fields_[f];
-    if (def.type == FieldType::String && def.size > 0 && values[f].size() > static_cast<std::size_t>(def.size)) {
-      values[f].resize(static_cast<std::size_t>(def.size));
+    if (def.type == FieldType::String && def.size > 0 && v.size() > static_cast<std::size_t>(def.size)) {
+      v = v.substr(0, static_cast<std::size_t>(def.size));
     }
-    text_.push_back(std::move(values[f]));
+    cells_.push_back({static_cast<std::uint32_t>(arena_.size()), static_cast<std::uint32_t>(v.size())});
+    arena_.append(v);
   }
   ++rowCount_;
   return true;
 }
 
+void MemTable::Reserve(int rows, std::size_t textBytes) {
+  if (rows < 0) return;
+  const std::size_t cells = static_cast<std::size_t>(rows) * fields_.size();
+  cells_.reserve(cells_.size() + cells);
+  numbers_.reserve(numbers_.size() + cells);
+  arena_.reserve(arena_.size() + textBytes);
+}
+
 void MemTable::DropIndexKeys() {
-  // The keys view the row texts, which a new row may move.
   for (auto& index : indexes_) {
     if (index.keys.empty()) continue;
     index.keys.clear();
@@ -95,15 +128,14 @@ void MemTable::DropIndexKeys() {
 }
 
 void MemTable::Clear() {
-  text_.clear();
+  arena_.clear();
+  cells_.clear();
   numbers_.clear();
   rowCount_ = 0;
   DropIndexKeys();
 }
 
-const std::string& MemTable::Text(int row, std::string_view fieldName) const {
-  return Text(row, RequireField(fieldName));
-}
+std::string_view MemTable::Text(int row, std::string_view fieldName) const { return Text(row, RequireField(fieldName)); }
 
 double MemTable::Float(int row, std::string_view fieldName) const { return Float(row, RequireField(fieldName)); }
 
@@ -124,69 +156,58 @@ const MemTable::Index* MemTable::FindIndex(std::string_view name) const {
   return nullptr;
 }
 
-namespace {
-
-// Rows in the order of their keys; equal keys keep their row order. The first eight bytes of each key are
-// compared as one number, which settles most comparisons without touching the text.
-std::vector<int> SortedRows(const std::vector<std::string_view>& keyOfRow) {
-  struct Entry {
-    std::uint64_t head;
-    std::string_view rest;
-    int row;
-  };
-  std::vector<Entry> entries;
-  entries.reserve(keyOfRow.size());
-  for (std::size_t r = 0; r < keyOfRow.size(); ++r) {
-    const std::string_view key = keyOfRow[r];
-    std::uint64_t head = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-      head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-    }
-    entries.push_back({head, key.size() > 8 ? key.substr(8) : std::string_view(), static_cast<int>(r)});
-  }
-  // Keys shorter than eight bytes pad with zero bytes; a key holding a zero byte of its own still sorts
-  // correctly because the tie is settled by the full text below.
-  std::sort(entries.begin(), entries.end(), [&keyOfRow](const Entry& a, const Entry& b) {
-    if (a.head != b.head) return a.head < b.head;
-    int c = a.rest.compare(b.rest);
-    if (c == 0) c = keyOfRow[static_cast<std::size_t>(a.row)].compare(keyOfRow[static_cast<std::size_t>(b.row)]);
-    return c != 0 ? c < 0 : a.row < b.row;
-  });
-  std::vector<int> order;
-  order.reserve(entries.size());
-  for (const auto& e : entries) order.push_back(e.row);
-  return order;
-}
-
-}  // namespace
-
 void MemTable::RebuildIndexes() {
   for (auto& index : indexes_) {
     index.upper.clear();
-    std::vector<std::string_view> keyOfRow;
+    std::vector<Cell> keyOfRow;
     keyOfRow.reserve(static_cast<std::size_t>(rowCount_));
+    const std::string* base = &arena_;
     if (index.caseInsensitive) {
-      index.upper.reserve(static_cast<std::size_t>(rowCount_));
-      for (int r = 0; r < rowCount_; ++r) index.upper.push_back(ToUpper(Text(r, index.field)));
-      for (const auto& u : index.upper) keyOfRow.emplace_back(u);
+      std::size_t bytes = 0;
+      for (int r = 0; r < rowCount_; ++r) bytes += cells_[Slot(r, index.field)].length;
+      index.upper.resize(bytes);
+      std::size_t at = 0;
+      for (int r = 0; r < rowCount_; ++r) {
+        const std::string_view text = Text(r, index.field);
+        keyOfRow.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(text.size())});
+        for (char c : text) {
+          index.upper[at++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+      }
+      base = &index.upper;
     } else {
-      for (int r = 0; r < rowCount_; ++r) keyOfRow.emplace_back(Text(r, index.field));
+      for (int r = 0; r < rowCount_; ++r) keyOfRow.push_back(cells_[Slot(r, index.field)]);
     }
-    index.rows = SortedRows(keyOfRow);
+    auto key = [&](int r) {
+      const Cell& c = keyOfRow[static_cast<std::size_t>(r)];
+      return std::string_view(base->data() + c.offset, c.length);
+    };
+    index.rows = SortedRows(rowCount_, key);
     index.keys.clear();
     index.keys.reserve(index.rows.size());
     for (int r : index.rows) index.keys.push_back(keyOfRow[static_cast<std::size_t>(r)]);
   }
 }
 
+std::size_t MemTable::LowerBound(const Index& index, std::string_view key) const {
+  std::size_t lo = 0, hi = index.keys.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (Key(index, mid) < key) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
 std::optional<int> MemTable::FindKey(std::string_view indexName, std::string_view key) const {
   const Index* index = FindIndex(indexName);
   if (!index) throw std::out_of_range("no index " + std::string(indexName));
   const std::string wanted = index->caseInsensitive ? ToUpper(key) : std::string(key);
-  auto it = std::lower_bound(index->keys.begin(), index->keys.end(), std::string_view(wanted));
-  for (; it != index->keys.end() && *it == wanted; ++it) {
-    const int row = index->rows[static_cast<std::size_t>(it - index->keys.begin())];
-    if (Passes(row)) return row;
+  for (std::size_t i = LowerBound(*index, wanted); i < index->keys.size() && Key(*index, i) == wanted; ++i) {
+    if (Passes(index->rows[i])) return index->rows[i];
   }
   return std::nullopt;
 }
@@ -196,10 +217,9 @@ std::optional<int> MemTable::FindPrefix(std::string_view indexName, std::string_
   if (!index) throw std::out_of_range("no index " + std::string(indexName));
   const std::string wanted = index->caseInsensitive ? ToUpper(prefix) : std::string(prefix);
   // Only the run of keys that begin with the prefix is walked, so a filter costs no more than its matches.
-  auto it = std::lower_bound(index->keys.begin(), index->keys.end(), std::string_view(wanted));
-  for (; it != index->keys.end() && it->substr(0, wanted.size()) == wanted; ++it) {
-    const int row = index->rows[static_cast<std::size_t>(it - index->keys.begin())];
-    if (Passes(row)) return row;
+  for (std::size_t i = LowerBound(*index, wanted);
+       i < index->keys.size() && Key(*index, i).substr(0, wanted.size()) == wanted; ++i) {
+    if (Passes(index->rows[i])) return index->rows[i];
   }
   return std::nullopt;
 }
@@ -217,7 +237,8 @@ std::vector<int> MemTable::RowsInOrder(std::string_view indexName) const {
 
 MemTable MemTable::CopyRows() const {
   MemTable copy(fields_);
-  copy.text_ = text_;
+  copy.arena_ = arena_;
+  copy.cells_ = cells_;
   copy.numbers_ = numbers_;
   copy.rowCount_ = rowCount_;
   return copy;
@@ -226,20 +247,21 @@ MemTable MemTable::CopyRows() const {
 MemTable MemTable::SortedCopy(std::string_view fieldName, bool caseInsensitive) const {
   const int field = RequireField(fieldName);
   std::vector<std::string> upper;
-  std::vector<std::string_view> keyOfRow;
-  keyOfRow.reserve(static_cast<std::size_t>(rowCount_));
   if (caseInsensitive) {
+    upper.reserve(static_cast<std::size_t>(rowCount_));
     for (int r = 0; r < rowCount_; ++r) upper.push_back(ToUpper(Text(r, field)));
-    for (const auto& u : upper) keyOfRow.emplace_back(u);
-  } else {
-    for (int r = 0; r < rowCount_; ++r) keyOfRow.emplace_back(Text(r, field));
   }
+  auto key = [&](int r) {
+    return caseInsensitive ? std::string_view(upper[static_cast<std::size_t>(r)]) : Text(r, field);
+  };
+  // The texts stay where they are in the copied arena; only the cells change order.
   MemTable copy(fields_);
-  copy.text_.reserve(text_.size());
+  copy.arena_ = arena_;
+  copy.cells_.reserve(cells_.size());
   copy.numbers_.reserve(numbers_.size());
-  for (int r : SortedRows(keyOfRow)) {
+  for (int r : SortedRows(rowCount_, key)) {
     const std::size_t from = Slot(r, 0);
-    copy.text_.insert(copy.text_.end(), text_.begin() + from, text_.begin() + from + fields_.size());
+    copy.cells_.insert(copy.cells_.end(), cells_.begin() + from, cells_.begin() + from + fields_.size());
     copy.numbers_.insert(copy.numbers_.end(), numbers_.begin() + from, numbers_.begin() + from + fields_.size());
   }
   copy.rowCount_ = rowCount_;

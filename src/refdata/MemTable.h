@@ -4,6 +4,7 @@
 // whole run; nothing is written back.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,11 +28,6 @@ class MemTable {
 
   MemTable() = default;
   explicit MemTable(std::vector<FieldDef> fields);
-  // A copy gets its own index keys (they view the rows' texts).
-  MemTable(const MemTable& other);
-  MemTable& operator=(const MemTable& other);
-  MemTable(MemTable&&) noexcept = default;
-  MemTable& operator=(MemTable&&) noexcept = default;
 
   // --- fields ---
   int FieldCount() const { return static_cast<int>(fields_.size()); }
@@ -43,12 +39,19 @@ class MemTable {
   int RowCount() const { return rowCount_; }
   // Appends a row of one text per field (float fields in "." notation; blank means 0). False, and nothing
   // appended, when the count is wrong or a float field is not a number. Indexes must be rebuilt afterwards.
-  bool AppendRow(std::vector<std::string>&& values);
-  bool AppendRow(const std::vector<std::string>& values) { return AppendRow(std::vector<std::string>(values)); }
+  bool AppendRow(const std::vector<std::string_view>& values);
+  bool AppendRow(const std::vector<std::string>& values);
+  bool AppendRow(std::initializer_list<std::string_view> values) { return AppendRow(std::vector<std::string_view>(values)); }
   void Clear();
+  // Room for this many rows holding this many bytes of text, ahead of appending them.
+  void Reserve(int rows, std::size_t textBytes);
 
-  const std::string& Text(int row, int field) const { return text_[Slot(row, field)]; }
-  const std::string& Text(int row, std::string_view fieldName) const;
+  // The text of a cell; valid until the next row is appended.
+  std::string_view Text(int row, int field) const {
+    const Cell& c = cells_[Slot(row, field)];
+    return std::string_view(arena_.data() + c.offset, c.length);
+  }
+  std::string_view Text(int row, std::string_view fieldName) const;
   double Float(int row, int field) const { return numbers_[Slot(row, field)]; }
   double Float(int row, std::string_view fieldName) const;
 
@@ -79,25 +82,38 @@ class MemTable {
   MemTable CopyRows() const;
 
  private:
+  // A text as a place in an arena, so that tables copy and move without fixing up pointers.
+  struct Cell {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+  };
   struct Index {
     std::string name;
     int field = 0;
     bool caseInsensitive = false;
-    std::vector<std::string> upper;     // case-insensitive indexes: the upper-cased value of each row
-    std::vector<std::string_view> keys;  // in sorted order: views of the rows' texts or of `upper`
-    std::vector<int> rows;               // the row of each key
+    std::string upper;       // case-insensitive indexes: the upper-cased keys, one after another
+    std::vector<Cell> keys;  // in sorted order, in the table's arena or in `upper`
+    std::vector<int> rows;   // the row of each key
   };
 
   std::size_t Slot(int row, int field) const {
     return static_cast<std::size_t>(row) * fields_.size() + static_cast<std::size_t>(field);
   }
   const Index* FindIndex(std::string_view name) const;
+  std::string_view Key(const Index& index, std::size_t i) const {
+    const Cell& c = index.keys[i];
+    return std::string_view((index.caseInsensitive ? index.upper : arena_).data() + c.offset, c.length);
+  }
+  // Position of the first key not below `key`.
+  std::size_t LowerBound(const Index& index, std::string_view key) const;
+  bool AppendChecked(const std::vector<std::string_view>& values);
   int RequireField(std::string_view name) const;
   void DropIndexKeys();
 
   std::vector<FieldDef> fields_;
-  std::vector<std::string> text_;  // row-major, one value per field
-  std::vector<double> numbers_;    // float fields' values at the same slots; 0 for string fields
+  std::string arena_;            // every cell's text, one after another
+  std::vector<Cell> cells_;      // row-major, one cell per field
+  std::vector<double> numbers_;  // float fields' values at the same slots; 0 for string fields
   int rowCount_ = 0;
   std::vector<Index> indexes_;
   Predicate filter_;

@@ -161,7 +161,7 @@ std::string ReferenceData::AirlineNameOfFlight(std::string_view flightId) const 
   if (Blank(flightId)) return {};
   if (IsGeneralAviationId(flightId)) return "General Aviation";
   const auto row = airlines_.FindKey("iTHREECODE", flightId.substr(0, 3));
-  return row ? airlines_.Text(*row, "AIRLINE") : std::string();
+  return row ? std::string(airlines_.Text(*row, "AIRLINE")) : std::string();
 }
 
 std::string ReferenceData::AirlineThreeCode(std::string_view code) const {
@@ -169,13 +169,13 @@ std::string ReferenceData::AirlineThreeCode(std::string_view code) const {
   if (code.size() == 3) return std::string(code);
   const auto row = airlines_.FindKey("iTWOCODE", code.substr(0, 2));
   if (!row) return std::string(code);
-  return airlines_.Text(*row, "THREECODE") + std::string(code.size() > 2 ? code.substr(2) : std::string_view());
+  return std::string(airlines_.Text(*row, "THREECODE")) + std::string(code.size() > 2 ? code.substr(2) : std::string_view());
 }
 
 std::string ReferenceData::AircraftName(std::string_view designator) const {
   if (Blank(designator)) return {};
   const auto row = aircraft_.FindKey("iICAOCODE", designator);
-  return row ? aircraft_.Text(*row, "NAME") : std::string();
+  return row ? std::string(aircraft_.Text(*row, "NAME")) : std::string();
 }
 
 std::optional<int> ReferenceData::FindAirportRow(std::string_view ident) const {
@@ -204,12 +204,12 @@ std::string ReferenceData::Ident4OfIdent3(std::string_view ident) const {
   if (Blank(ident)) return {};
   if (ident.size() != 3) return std::string(ident);
   const auto row = airports_.FindKey("iIDENT3", ident);
-  return row ? airports_.Text(*row, "IDENT4") : std::string(ident);
+  return row ? std::string(airports_.Text(*row, "IDENT4")) : std::string(ident);
 }
 
 std::string ReferenceData::AirportIdent4(std::string_view ident) const {
   const auto row = FindAirportRow(ident);
-  return row ? airports_.Text(*row, "IDENT4") : std::string();
+  return row ? std::string(airports_.Text(*row, "IDENT4")) : std::string();
 }
 
 GUPoint ReferenceData::AirportPosition(std::string_view ident) const {
@@ -235,19 +235,19 @@ std::string ReferenceData::AirportPlaceText(std::string_view ident, bool withCou
 std::string ReferenceData::SourceName(std::string_view code) const {
   if (Blank(code)) return {};
   const auto row = sources_.FindKey("iID_ATCSources", code);
-  return row ? sources_.Text(*row, "name") : std::string();
+  return row ? std::string(sources_.Text(*row, "name")) : std::string();
 }
 
 std::string ReferenceData::AirlineLogoIdx(std::string_view fileName) const {
   if (Blank(fileName)) return {};
   const auto row = logoNames_.FindKey("iNAME_AirlineLogos", fileName);
-  return row ? logoNames_.Text(*row, "idx") : std::string();
+  return row ? std::string(logoNames_.Text(*row, "idx")) : std::string();
 }
 
 std::string ReferenceData::SilhouetteIdx(std::string_view fileName) const {
   if (Blank(fileName)) return {};
   const auto row = silhouetteNames_.FindKey("iNAME_Silhouettes", fileName);
-  return row ? silhouetteNames_.Text(*row, "idx") : std::string();
+  return row ? std::string(silhouetteNames_.Text(*row, "idx")) : std::string();
 }
 
 MemTable::Predicate ReferenceData::MainAirlinesFilter() {

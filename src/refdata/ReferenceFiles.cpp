@@ -1,5 +1,7 @@
 #include "refdata/ReferenceFiles.h"
 
+#include <algorithm>
+
 #include "platform/AppPaths.h"
 #include "platform/Text.h"
 #include "refdata/Csv.h"
@@ -58,15 +60,18 @@ int FillTableFromCsv(MemTable& table, std::string_view csv, const std::string& f
     }
   }
   const std::size_t columns = record.fields.size();
+  // One row per line at most, and no more text than the file holds.
+  const auto lines = std::count(csv.begin(), csv.end(), '\n');
+  table.Reserve(static_cast<int>(std::min<std::ptrdiff_t>(lines + 1, 1 << 24)), csv.size());
   int skipped = 0;
+  std::vector<std::string_view> values(columnOf.size());
   while (reader.Next(record)) {
     if (!record.wellFormed || record.fields.size() != columns) {
       ++skipped;
       continue;
     }
-    std::vector<std::string> values(columnOf.size());
-    for (std::size_t f = 0; f < columnOf.size(); ++f) values[f] = std::move(record.fields[columnOf[f]]);
-    if (!table.AppendRow(std::move(values))) ++skipped;
+    for (std::size_t f = 0; f < columnOf.size(); ++f) values[f] = record.fields[columnOf[f]];
+    if (!table.AppendRow(values)) ++skipped;
   }
   return skipped;
 }
@@ -84,7 +89,7 @@ std::string TableToCsv(const MemTable& table) {
   for (int f = 0; f < table.FieldCount(); ++f) fields.push_back(table.Field(f).name);
   std::string out = CsvLine(fields);
   for (int r = 0; r < table.RowCount(); ++r) {
-    for (int f = 0; f < table.FieldCount(); ++f) fields[static_cast<std::size_t>(f)] = table.Text(r, f);
+    for (int f = 0; f < table.FieldCount(); ++f) fields[static_cast<std::size_t>(f)].assign(table.Text(r, f));
     out += CsvLine(fields);
   }
   return out;
@@ -116,7 +121,7 @@ void FillSourcesFromText(MemTable& table, std::string_view text) {
   for (const auto& line : SplitTextLines(text)) {
     const auto comma = line.find(',');
     if (comma == std::string::npos) continue;
-    table.AppendRow(std::vector<std::string>{line.substr(0, comma), line.substr(comma + 1)});
+    table.AppendRow(std::vector<std::string_view>{std::string_view(line).substr(0, comma), std::string_view(line).substr(comma + 1)});
   }
 }
 
@@ -124,7 +129,7 @@ void FillModesCountriesFromText(MemTable& table, std::string_view text) {
   for (const auto& line : SplitTextLines(text)) {
     auto parts = Split(line, ',');
     if (parts.size() != 3) continue;
-    table.AppendRow(std::move(parts));
+    table.AppendRow(parts);
   }
 }
 

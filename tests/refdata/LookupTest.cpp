@@ -136,7 +136,7 @@ TEST_F(LookupTest, AirportPlaceText) {
 
 TEST_F(LookupTest, FinderLocatesByPrefixIgnoringCaseWithinItsFilter) {
   MemTable& airports = ref->kbmMemTable41();
-  auto cityOf = [&](std::optional<int> row) { return row ? airports.Text(*row, "CITY") : std::string("-"); };
+  auto cityOf = [&](std::optional<int> row) { return row ? std::string(airports.Text(*row, "CITY")) : std::string("-"); };
   EXPECT_EQ(cityOf(airports.FindPrefix("iCITY", "lon")), "London");  // sorts before "Lonely Bay"
   EXPECT_EQ(cityOf(airports.FindPrefix("iCITY", "LONE")), "Lonely Bay");
   EXPECT_EQ(cityOf(airports.FindPrefix("iCITY", "los")), "Los Angeles");
@@ -149,7 +149,7 @@ TEST_F(LookupTest, FinderLocatesByPrefixIgnoringCaseWithinItsFilter) {
   EXPECT_EQ(cityOf(airports.FindPrefix("iCITY", "lon")), "Lonely Bay");  // London lies outside
   EXPECT_EQ(cityOf(airports.FindPrefix("iCITY", "t")), "Toronto");
   std::vector<std::string> cities;
-  for (int r : airports.RowsInOrder("iCITY")) cities.push_back(airports.Text(r, "CITY"));
+  for (int r : airports.RowsInOrder("iCITY")) cities.emplace_back(airports.Text(r, "CITY"));
   EXPECT_EQ(cities, (std::vector<std::string>{"", "Lonely Bay", "Los Angeles", "Mexico City", "New York", "Toronto"}));
   airports.ClearFilter();
 
