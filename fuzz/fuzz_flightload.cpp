@@ -4,6 +4,7 @@
 #include <string>
 
 #include "flightdata/FlightLoader.h"
+#include "platform/DebugLog.h"
 #include "platform/HttpFetch.h"
 #include "platform/Stream.h"
 
@@ -20,6 +21,9 @@ class FixedFetcher : public skyloom::HttpFetcher {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace skyloom;
+  // Silence the debug log: a line per load would dominate the run.
+  static const bool quiet = (SetDebugLogCommandLine({"fuzz", "/DEBUG", "/LEVEL9"}), true);
+  (void)quiet;
   // The first byte splits the input into the file text and the reply.
   if (size == 0) return 0;
   const std::size_t cut = size > 1 ? data[0] % size : 0;
