@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/HttpFetch.h"
+#include "flightdata/ServerInterface.h"
 #include "platform/Stream.h"
 #include "server/FlightDataServer.h"
 
