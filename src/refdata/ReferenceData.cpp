@@ -34,18 +34,55 @@ bool Blank(std::string_view key) { return TrimView(key).empty(); }
 
 }  // namespace
 
+namespace {
+
+// The tables with their indexes, empty; the look-up copies and the finder's copies.
+MemTable NewAirlineTable() {
+  MemTable t(AirlineFields());
+  t.AddIndex("iTHREECODE", "THREECODE");
+  t.AddIndex("iTWOCODE", "TWOCODE");
+  return t;
+}
+MemTable NewAirlineFinder(MemTable rows) {
+  // The finder locates typed text without regard to case.
+  rows.AddIndex("iAIRLINE", "AIRLINE", true);
+  return rows;
+}
+MemTable NewAirportTable() {
+  MemTable t(AirportFields());
+  t.AddIndex("iIDENT4", "IDENT4");
+  t.AddIndex("iIDENT3", "IDENT3");
+  t.AddIndex("iCITY", "CITY");
+  return t;
+}
+MemTable NewAirportFinder(MemTable rows) {
+  // The finder lists airports by city and locates typed text in the city.
+  rows.AddIndex("iNAME", "NAME", true);
+  rows.AddIndex("iCITY", "CITY", true);
+  return rows;
+}
+MemTable NewAircraftTable() {
+  MemTable t(AircraftFields());
+  t.AddIndex("iICAOCODE", "ICAOCODE");
+  return t;
+}
+MemTable NewAircraftFinder(MemTable rows) {
+  rows.AddIndex("iNAME", "NAME", true);
+  return rows;
+}
+
+}  // namespace
+
 ReferenceData::ReferenceData(std::string dataDir, ReferenceLoadHost* host)
     : dataDir_(std::move(dataDir)), host_(host) {
   if (!dataDir_.empty() && dataDir_.back() != '/') dataDir_ += '/';
   // Until a table is opened its look-ups find nothing.
-  airlines_ = MemTable(AirlineFields());
-  airlines_.AddIndex("iTHREECODE", "THREECODE");
-  airlines_.AddIndex("iTWOCODE", "TWOCODE");
-  airports_ = MemTable(AirportFields());
-  airports_.AddIndex("iIDENT4", "IDENT4");
-  airports_.AddIndex("iIDENT3", "IDENT3");
-  aircraft_ = MemTable(AircraftFields());
-  aircraft_.AddIndex("iICAOCODE", "ICAOCODE");
+  airlines_ = NewAirlineTable();
+  airlinesFinder_ = NewAirlineFinder(MemTable(AirlineFields()));
+  airports_ = NewAirportTable();
+  airportsFinder_ = NewAirportFinder(MemTable(AirportFields()));
+  aircraft_ = NewAircraftTable();
+  aircraftFinder_ = NewAircraftFinder(MemTable(AircraftFields()));
   sources_ = MemTable(SourceFields());
   sources_.AddIndex("iID_ATCSources", "id");
   modesCountries_ = MemTable(ModesCountryFields());
@@ -72,46 +109,38 @@ bool ReferenceData::IsTableOpen(int which) const {
 }
 
 void ReferenceData::OpenReferenceTable(int which) {
+  if (which == 30 || which == 40 || which == 50) {
+    SaveReferenceTable(which);
+    return;
+  }
   if (which != 3 && which != 4 && which != 5) return;
   if (IsTableOpen(which)) return;
   ShowStatus(which == 4 ? 80 : 79);
   {
     BusyCursor busy(host_);
     if (which == 3) {
-      MemTable table(AirlineFields());
+      MemTable table = NewAirlineTable();
       LoadCsvTableFile(table, dataDir_ + "D003.dat");
-      table.AddIndex("iTHREECODE", "THREECODE");
-      table.AddIndex("iTWOCODE", "TWOCODE");
       table.RebuildIndexes();
-      // The finder's copy is indexed by name; it locates typed text without regard to case.
-      MemTable finder = table.CopyRows();
-      finder.AddIndex("iAIRLINE", "AIRLINE", true);
+      MemTable finder = NewAirlineFinder(table.CopyRows());
       finder.RebuildIndexes();
       airlines_ = std::move(table);
       airlinesFinder_ = std::move(finder);
       airlinesOpen_ = true;
     } else if (which == 4) {
-      MemTable table(AirportFields());
+      MemTable table = NewAirportTable();
       LoadCsvTableFile(table, dataDir_ + "D004.dat");
-      table.AddIndex("iIDENT4", "IDENT4");
-      table.AddIndex("iIDENT3", "IDENT3");
-      table.AddIndex("iCITY", "CITY");
       table.RebuildIndexes();
-      // The finder lists airports by city and locates typed text in the city.
-      MemTable finder = table.SortedCopy("CITY");
-      finder.AddIndex("iNAME", "NAME", true);
-      finder.AddIndex("iCITY", "CITY", true);
+      MemTable finder = NewAirportFinder(table.SortedCopy("CITY"));
       finder.RebuildIndexes();
       airports_ = std::move(table);
       airportsFinder_ = std::move(finder);
       airportsOpen_ = true;
     } else {
-      MemTable table(AircraftFields());
+      MemTable table = NewAircraftTable();
       LoadCsvTableFile(table, dataDir_ + "D005.dat");
-      table.AddIndex("iICAOCODE", "ICAOCODE");
       table.RebuildIndexes();
-      MemTable finder = table.CopyRows();
-      finder.AddIndex("iNAME", "NAME", true);
+      MemTable finder = NewAircraftFinder(table.CopyRows());
       finder.RebuildIndexes();
       aircraft_ = std::move(table);
       aircraftFinder_ = std::move(finder);
@@ -119,6 +148,21 @@ void ReferenceData::OpenReferenceTable(int which) {
     }
   }
   ShowStatus(85);
+}
+
+void ReferenceData::SaveReferenceTable(int which) {
+  if (which == 40) {
+    // The airport table is redefined with its nine fields, empty, before it is written.
+    airports_ = NewAirportTable();
+    airports_.RebuildIndexes();
+    airportsFinder_ = NewAirportFinder(MemTable(AirportFields()));
+    airportsFinder_.RebuildIndexes();
+  }
+  const MemTable& table = which == 30 ? airlines_ : which == 40 ? airports_ : aircraft_;
+  const std::string path = dataDir_ + (which == 30 ? "D003.dat" : which == 40 ? "D004.dat" : "D005.dat");
+  if (!WriteFileAtomic(path, TableToCsv(table))) {
+    throw RefDataError("Cannot write the reference file \"" + FileNameOf(path) + "\" (" + path + ")");
+  }
 }
 
 void ReferenceData::DataModuleCreate() {

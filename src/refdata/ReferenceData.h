@@ -35,7 +35,8 @@ class ReferenceData {
   // read or lacks a field; bitmaps and lines that fail are skipped.
   void DataModuleCreate();
   // which = 3 (airlines), 4 (airports), 5 (aircraft types): loads the table and its finder copy unless it is
-  // open already, with the status messages of the load.
+  // open already, with the status messages of the load. 30, 40 and 50 write the table back to its file
+  // instead (40 empties the airport table first); these are maintenance entry points.
   void OpenReferenceTable(int which);
   bool IsTableOpen(int which) const;
 
@@ -80,6 +81,7 @@ class ReferenceData {
 
  private:
   void ShowStatus(int kind) const;
+  void SaveReferenceTable(int which);
 
   std::string dataDir_;
   ReferenceLoadHost* host_;

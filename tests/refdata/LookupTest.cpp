@@ -201,12 +201,31 @@ TEST(ReferenceDataTest, FirstLineMustNameEveryField) {
   }
 }
 
+TEST(ReferenceDataTest, MaintenanceSavesWriteTablesBack) {
+  DataFolder folder;
+  {
+    ReferenceData ref(folder.Dir());
+    ref.DataModuleCreate();
+    ref.OpenReferenceTable(30);
+    ref.OpenReferenceTable(40);  // empties the airport table first
+    EXPECT_FALSE(ref.FindAirport("KJFK"));
+  }
+  ReferenceData again(folder.Dir());
+  again.DataModuleCreate();
+  EXPECT_EQ(again.kbmMemTable3().RowCount(), 7);
+  EXPECT_EQ(again.AirlineNameOfFlight("KLM1"), "KLM Royal Dutch Airlines, The");
+  EXPECT_EQ(again.AirlineNameOfFlight("QTR7"), "Qatar \"Q\" Airways");
+  EXPECT_EQ(again.kbmMemTable4().RowCount(), 0);
+  EXPECT_EQ(again.AircraftName("B738"), "Boeing 737-800");
+}
+
 TEST(ReferenceDataTest, LookupsBeforeLoadingFindNothing) {
   ReferenceData ref("/nonexistent/");
   EXPECT_EQ(ref.AirlineNameOfFlight("DLH1"), "");
   EXPECT_EQ(ref.AirlineThreeCode("LH1"), "LH1");
   EXPECT_FALSE(ref.FindAirport("EDDF"));
   EXPECT_EQ(ref.SourceName("ZKNW"), "");
+  EXPECT_FALSE(ref.kbmMemTable41().FindPrefix("iCITY", "L"));
 }
 
 }  // namespace
