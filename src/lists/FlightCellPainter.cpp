@@ -144,6 +144,14 @@ void FlightCellPainter::PaintCell(QPainter& painter, const FlightGridModel& mode
     const CellCode code = kFlightGridColumns[static_cast<std::size_t>(column)].code;
     const std::string value = ReadValue(store, code, record, images_);
 
+    // Texts and pictures end at the cell's edge.
+    struct ClipGuard {
+      QPainter& p;
+      ~ClipGuard() { p.restore(); }
+    } guard{painter};
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+
     painter.fillRect(rect, selectedOrFocused ? kSelectedRow : QColor(Qt::white));
     painter.setFont(FlightGridFont(false));
     switch (code) {
@@ -189,11 +197,8 @@ void FlightCellPainter::PaintCell(QPainter& painter, const FlightGridModel& mode
 void FlightCellPainter::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const auto* model = qobject_cast<const FlightGridModel*>(index.model());
   if (!painter || !model) return;
-  painter->save();
-  painter->setClipRect(option.rect);
   const bool active = (option.state & QStyle::State_Selected) || (option.state & QStyle::State_HasFocus);
   PaintCell(*painter, *model, index.column(), index.row() + 1, option.rect, active);
-  painter->restore();
 }
 
 QSize FlightCellPainter::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
