@@ -1,6 +1,7 @@
 #pragma once
 // Opens the bytes of a flight data file for the loader: a container ("AACS") is opened with the flight data
-// password, anything else is read as plain flight data text.
+// password setting, anything else is read as plain flight data text. Opening a container raises
+// EContainerError when its password check fails.
 #include <memory>
 #include <string>
 

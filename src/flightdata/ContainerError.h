@@ -1,0 +1,23 @@
+#pragma once
+// The error raised by the flight data container: its message is one of the fixed texts the download cycle
+// logs ("TECLStream.LoadHeaders - invalid password." and the others).
+#include <stdexcept>
+#include <string>
+
+namespace skyloom {
+
+class EContainerError : public std::runtime_error {
+ public:
+  explicit EContainerError(const std::string& message) : std::runtime_error(message) {}
+};
+
+namespace container_msg {
+inline constexpr const char* kNoStream = "TECLStream.Create - data stream = nil.";
+inline constexpr const char* kInvalidPassword = "TECLStream.LoadHeaders - invalid password.";
+inline constexpr const char* kNoPassword = "TECLStream.LoadHeaders - no password specified.";
+inline constexpr const char* kInvalidSize = "TECLStream.LoadBlock - decompression error, invalid size.";
+inline constexpr const char* kCrcError = "TECLStream.LoadBlock - decompression crc error.";
+inline constexpr const char* kDecompression = "TECLStream.LoadBlock - decompression error.";
+}  // namespace container_msg
+
+}  // namespace skyloom
