@@ -1,6 +1,6 @@
-// skyloom-tool lists [--airline A] [--airport P] [--fleet ID,ID...] [--page N] [--size WxH] --png OUT FILE
+// skyloom-tool lists [--data DIR] [--airline A] [--airport P] [--fleet ID,ID...] [--page N] [--size WxH] --png OUT FILE
 // Loads a flight data file, fills the flight lists side panel as the client does after a load, and saves a
-// picture of the panel.
+// picture of the panel. With --data the logos and silhouettes come from that data folder.
 #include <QApplication>
 #include <QComboBox>
 #include <QCheckBox>
@@ -15,33 +15,16 @@
 #include "flightdata/FlightLoader.h"
 #include "flightdata/LoadHost.h"
 #include "flightdata/Tfligmodu.h"
-#include "lists/FlightImageSource.h"
+#include "lists/ReferenceImageSource.h"
 #include "lists/FlightListsPanel.h"
 #include "lists/ListsHost.h"
 #include "platform/AppPaths.h"
 #include "platform/Text.h"
+#include "refdata/RefDataError.h"
+#include "refdata/ReferenceData.h"
 
 namespace skyloom::tool {
 namespace {
-
-// Plain coloured squares for the position source icons; no logos or silhouettes without the reference data.
-class SquareIcons : public FlightImageSource {
- public:
-  int AirlineLogoIndex(int) const override { return -1; }
-  QImage AirlineLogo(int) const override { return {}; }
-  std::string SilhouetteIndex(int) const override { return {}; }
-  QImage Silhouette(int) const override { return {}; }
-  QImage Icon(int index) const override {
-    QColor color;
-    if (index == kIconFaaAsdi) color = QColor(0, 0, 255);
-    else if (index == kIconReceiverNetwork) color = QColor(0, 160, 0);
-    else if (index == kIconFlightPlan) color = QColor(230, 160, 0);
-    else return {};
-    QImage image(14, 14, QImage::Format_ARGB32);
-    image.fill(color);
-    return image;
-  }
-};
 
 class FleetHost : public ListsHost {
  public:
@@ -50,14 +33,16 @@ class FleetHost : public ListsHost {
 };
 
 int RunLists(const Args& args) {
-  std::string airline, airport, png, file;
+  std::string airline, airport, png, file, dataDir;
   int page = 0, width = 1000, height = 700;
   FleetHost host;
   bool fleetWatch = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
-    if (a == "--airline" && hasValue) {
+    if (a == "--data" && hasValue) {
+      dataDir = args[++i];
+    } else if (a == "--airline" && hasValue) {
       airline = args[++i];
     } else if (a == "--airport" && hasValue) {
       airport = args[++i];
@@ -83,7 +68,7 @@ int RunLists(const Args& args) {
     }
   }
   if (file.empty() || png.empty())
-    return Fail("usage: lists [--airline A] [--airport P] [--fleet IDS] [--page N] [--size WxH] --png OUT FILE");
+    return Fail("usage: lists [--data DIR] [--airline A] [--airport P] [--fleet IDS] [--page N] [--size WxH] --png OUT FILE");
 
   std::string bytes;
   if (!ReadFileBytes(file, bytes)) return Fail("cannot read flight data file '" + file + "'");
@@ -92,7 +77,15 @@ int RunLists(const Args& args) {
   std::unique_ptr<Stream> stream = OpenFlightDataFile(std::move(bytes));
   Loadfromfile(mod, loadHost, stream.get());
 
-  SquareIcons icons;
+  ReferenceData ref(dataDir);
+  if (!dataDir.empty()) {
+    try {
+      ref.DataModuleCreate();
+    } catch (const std::exception& e) {
+      return Fail(std::string("lists: ") + e.what());
+    }
+  }
+  ReferenceImageSource icons(mod.Store, ref);
   FlightListsPanel panel(mod, &icons, nullptr, &host);
   panel.resize(width, height);
   panel.ComboBox10()->setEditText(QString::fromStdString(airline));
@@ -109,7 +102,7 @@ int RunLists(const Args& args) {
   return 0;
 }
 
-Registrar reg({"lists", "lists [--airline A] [--airport P] [--fleet IDS] [--page N] [--size WxH] --png OUT FILE",
+Registrar reg({"lists", "lists [--data DIR] [--airline A] [--airport P] [--fleet IDS] [--page N] [--size WxH] --png OUT FILE",
                RunLists});
 
 }  // namespace
