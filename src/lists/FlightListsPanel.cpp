@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -197,6 +198,14 @@ QWidget* FlightListsPanel::BuildAllFlightsPage() {
   connect(locateButton_, &QPushButton::clicked, this, &FlightListsPanel::LocateFlight);
   connect(locateBox_->lineEdit(), &QLineEdit::returnPressed, this, &FlightListsPanel::LocateFlight);
   return page;
+}
+
+void FlightListsPanel::setVisible(bool visible) {
+  QWidget::setVisible(visible);
+  if (flightToolsAction_ && flightToolsAction_->isChecked() != visible) {
+    const QSignalBlocker block(flightToolsAction_);
+    flightToolsAction_->setChecked(visible);
+  }
 }
 
 void FlightListsPanel::SetListRowCount(FlightGridId grid, int n) {

@@ -72,6 +72,9 @@ class FlightListsPanel : public QWidget {
   // Button1 or Enter in ComboBox6.
   void LocateFlight();
 
+  // Keeps the check mark of "Flight &Tools" in line with the panel however it is shown or hidden.
+  void setVisible(bool visible) override;
+
   // Where error dialogs go; a modal message box unless replaced (tests replace it).
   void SetErrorDialog(std::function<void(const QString&)> show) { errorDialog_ = std::move(show); }
 

@@ -132,6 +132,17 @@ TEST_F(PanelTest, SixGridsShareOneShape) {
   EXPECT_FALSE(panel->isVisible());
   tools->toggle();
   EXPECT_TRUE(panel->isVisible());
+  panel->hide();
+  EXPECT_FALSE(tools->isChecked()) << "the check mark shows whether the panel is visible";
+  panel->show();
+  EXPECT_TRUE(tools->isChecked());
+
+  QStringList legend;
+  for (const QLabel* label : panel->findChildren<QLabel*>()) legend << label->text();
+  for (const char* text : {"   Position Data Source   ", "       FAA ASDI", "       Flight Plan",
+                           "       Zeltar Mode-s/ADS-B Network", "   Departure/Arrival Times", "A", "Actual", "E",
+                           "Estimated", "C", "Calculated", "S", "Scheduled", "  Weather (METAR)"})
+    EXPECT_TRUE(legend.contains(QString::fromLatin1(text))) << text;
 }
 
 TEST_F(PanelTest, WithoutFilterTheFirstGridFillsTheAreaWithEveryRecordByFlightId) {
