@@ -4,7 +4,7 @@
 #include <exception>
 #include <iostream>
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include "ToolCommand.h"
 
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     // Drawing commands need a GUI application object (fonts, images); off-screen is enough.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int qargc = 1;
-    QGuiApplication app(qargc, argv);
+    QApplication app(qargc, argv);  // widgets too: the lists command renders the side panel
     try {
       return c.run(Args(argv + 2, argv + argc));
     } catch (const std::exception& e) {

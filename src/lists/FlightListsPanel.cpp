@@ -1,0 +1,393 @@
+#include "lists/FlightListsPanel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "flightdata/Tfligmodu.h"
+#include "lists/FlightCellPainter.h"
+#include "lists/FlightGridColumns.h"
+#include "lists/FlightGridModel.h"
+#include "lists/FlightGridView.h"
+#include "lists/FlightImageSource.h"
+#include "lists/FlightLegends.h"
+#include "lists/FlightMapLink.h"
+#include "lists/ListsHost.h"
+#include "lists/MonitorArea.h"
+#include "lists/MonitorLists.h"
+#include "lists/UpperCaseValidator.h"
+#include "platform/DebugLog.h"
+#include "platform/Text.h"
+
+namespace skyloom {
+
+namespace {
+
+QComboBox* UpperCaseBox(const char* name, const char* hint, QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(name);
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->setMaxVisibleItems(20);
+  box->setToolTip(hint);
+  box->lineEdit()->setValidator(new UpperCaseValidator(box));
+  return box;
+}
+
+QLabel* CaptionBar(const QString& text, QWidget* parent) {
+  auto* bar = new QLabel(text, parent);
+  bar->setAutoFillBackground(true);
+  QPalette pal = bar->palette();
+  pal.setColor(QPalette::Window, QColor(0x42, 0x5A, 0x84));
+  pal.setColor(QPalette::WindowText, Qt::white);
+  bar->setPalette(pal);
+  bar->setFont(FlightGridFont(true));
+  bar->setFixedHeight(MonitorArea::kCaptionHeight);
+  return bar;
+}
+
+}  // namespace
+
+FlightListsPanel::FlightListsPanel(Tfligmodu& fligmodu, const FlightImageSource* images, FlightMapLink* maps,
+                                   ListsHost* host, QWidget* parent)
+    : QWidget(parent), fligmodu_(fligmodu), images_(images), maps_(maps), host_(host) {
+  setObjectName("Panel1");
+  fligmodu_.FollowedFlight = -1;
+  painter_ = new FlightCellPainter(images_, this);
+
+  MakeGrid(FlightGridId::StringGrid14, "StringGrid14");
+  MakeGrid(FlightGridId::StringGrid14b, "StringGrid14b");
+  MakeGrid(FlightGridId::StringGrid14c, "StringGrid14c");
+  MakeGrid(FlightGridId::StringGrid4, "StringGrid4");
+  MakeGrid(FlightGridId::StringGrid2, "StringGrid2");
+  MakeGrid(FlightGridId::StringGrid1, "StringGrid1");
+
+  inspectorBar_ = new QTabWidget(this);
+  inspectorBar_->setObjectName("InspectorBar1");
+  inspectorBar_->addTab(BuildMonitorPage(), "Airport/Fleet Monitor");
+  auto* searchPage = new QWidget;
+  searchPage->setObjectName("SearchPage");
+  auto* searchLayout = new QVBoxLayout(searchPage);
+  searchLayout->setContentsMargins(0, 0, 0, 0);
+  searchLayout->addWidget(Grid(FlightGridId::StringGrid4));
+  inspectorBar_->addTab(searchPage, "Flight Search");
+  auto* followedPage = new QWidget;
+  followedPage->setObjectName("FollowedPage");
+  auto* followedLayout = new QVBoxLayout(followedPage);
+  followedLayout->setContentsMargins(0, 0, 0, 0);
+  followedLayout->addWidget(Grid(FlightGridId::StringGrid2));
+  inspectorBar_->addTab(followedPage, "Followed Flight");
+  inspectorBar_->addTab(BuildAllFlightsPage(), "All Flights");
+  inspectorBar_->addTab(new QWidget, QString());
+  inspectorBar_->setTabVisible(4, false);
+  inspectorBar_->setCurrentIndex(0);
+
+  legends_ = new FlightLegends(images_, this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(inspectorBar_, 1);
+  layout->addWidget(legends_);
+
+  flightToolsAction_ = new QAction("Flight &Tools", this);
+  flightToolsAction_->setObjectName("Action22");
+  flightToolsAction_->setShortcut(QKeySequence(Qt::Key_F5));
+  flightToolsAction_->setToolTip("Flight Tools");
+  flightToolsAction_->setCheckable(true);
+  flightToolsAction_->setChecked(true);
+  connect(flightToolsAction_, &QAction::toggled, this, [this](bool on) { setVisible(on); });
+
+  errorDialog_ = [this](const QString& text) { QMessageBox::critical(this, QString(), text, QMessageBox::Ok); };
+
+  // A grid the flight record store stands behind starts with its header and one empty row.
+  SetMonitorLayout(0);
+  connect(inspectorBar_, &QTabWidget::currentChanged, this, &FlightListsPanel::PageChanged);
+}
+
+FlightListsPanel::~FlightListsPanel() = default;
+
+FlightGridView* FlightListsPanel::MakeGrid(FlightGridId id, const char* name) {
+  auto* model = new FlightGridModel(id, fligmodu_, lists_);
+  auto* grid = new FlightGridView(model, painter_, this);
+  grid->setObjectName(name);
+  grids_[static_cast<std::size_t>(id)] = grid;
+  connect(grid, &FlightGridView::RowSelected, this, [this, id](int row) { RowSelected(id, row); });
+  connect(grid, &FlightGridView::RowDoubleClicked, this, &FlightListsPanel::FlightDoubleClicked);
+  return grid;
+}
+
+QWidget* FlightListsPanel::BuildMonitorPage() {
+  auto* page = new QWidget;
+  page->setObjectName("MonitorPage");
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  // The filter boxes are read by the monitor; their own behaviour belongs to the airline and airport filter.
+  auto* filters = new QWidget(page);
+  filters->setObjectName("FilterBar");
+  auto* filterLayout = new QHBoxLayout(filters);
+  filterLayout->setContentsMargins(2, 2, 2, 2);
+  filterLayout->addWidget(new QLabel("Filter by Airline", filters));
+  airlineBox_ = UpperCaseBox("ComboBox10", "Enter an Airline 2 or 3 Letter Code", filters);
+  filterLayout->addWidget(airlineBox_);
+  filterLayout->addWidget(new QLabel("Filter by Airport", filters));
+  airportBox_ = UpperCaseBox("ComboBox11", "Enter an Airport 3 or 4 Letter Code", filters);
+  filterLayout->addWidget(airportBox_);
+  fleetWatchBox_ = new QCheckBox("FleetWatch", filters);
+  fleetWatchBox_->setObjectName("CheckBox9");
+  filterLayout->addWidget(fleetWatchBox_);
+  filterLayout->addStretch(1);
+  layout->addWidget(filters);
+
+  weatherPanel_ = new QWidget(page);
+  weatherPanel_->setObjectName("WeatherPanel");
+  auto* weatherLayout = new QVBoxLayout(weatherPanel_);
+  weatherLayout->setContentsMargins(0, 0, 0, 0);
+  weatherLayout->setSpacing(0);
+  weatherLayout->addWidget(CaptionBar("  Weather (METAR)", weatherPanel_));
+  weatherMemo_ = new QPlainTextEdit(weatherPanel_);
+  weatherMemo_->setObjectName("WeatherMemo");
+  weatherMemo_->setReadOnly(true);
+  weatherMemo_->setFixedHeight(60);
+  weatherLayout->addWidget(weatherMemo_);
+  weatherPanel_->hide();
+  layout->addWidget(weatherPanel_);
+
+  monitor_ = new MonitorArea(page);
+  monitor_->setObjectName("MonitorArea");
+  monitor_->SetGrids(Grid(FlightGridId::StringGrid14), Grid(FlightGridId::StringGrid14b),
+                     Grid(FlightGridId::StringGrid14c));
+  layout->addWidget(monitor_, 1);
+  return page;
+}
+
+QWidget* FlightListsPanel::BuildAllFlightsPage() {
+  auto* page = new QWidget;
+  page->setObjectName("AllFlightsPage");
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  auto* bar = new QWidget(page);
+  bar->setObjectName("LocateBar");
+  auto* barLayout = new QHBoxLayout(bar);
+  barLayout->setContentsMargins(2, 2, 2, 2);
+  barLayout->addWidget(new QLabel("Locate by Flight ID", bar));
+  locateBox_ = UpperCaseBox("ComboBox6", "Enter a Flight ID", bar);
+  locateBox_->setMinimumWidth(100);
+  barLayout->addWidget(locateBox_);
+  locateButton_ = new QPushButton("Locate", bar);
+  locateButton_->setObjectName("Button1");
+  barLayout->addWidget(locateButton_);
+  locateResult_ = new QLabel(bar);
+  locateResult_->setObjectName("LocateResult");
+  barLayout->addWidget(locateResult_, 1);
+  layout->addWidget(bar);
+  layout->addWidget(Grid(FlightGridId::StringGrid1), 1);
+
+  connect(locateButton_, &QPushButton::clicked, this, &FlightListsPanel::LocateFlight);
+  connect(locateBox_->lineEdit(), &QLineEdit::returnPressed, this, &FlightListsPanel::LocateFlight);
+  return page;
+}
+
+void FlightListsPanel::setVisible(bool visible) {
+  QWidget::setVisible(visible);
+  if (flightToolsAction_ && flightToolsAction_->isChecked() != visible) {
+    const QSignalBlocker block(flightToolsAction_);
+    flightToolsAction_->setChecked(visible);
+  }
+}
+
+void FlightListsPanel::SetListRowCount(FlightGridId grid, int n) {
+  FlightGridView* view = Grid(grid);
+  view->GridModel()->SetGridRowCount(n);
+  view->viewport()->update();
+}
+
+void FlightListsPanel::RepaintFlightGrids() {
+  for (auto* grid : grids_) grid->viewport()->update();
+}
+
+void FlightListsPanel::PageChanged(int page) {
+  if (page == 0) {
+    Loadgrid();
+  } else {
+    Grid(FlightGridId::StringGrid1)->viewport()->update();
+    Grid(FlightGridId::StringGrid2)->viewport()->update();
+    Grid(FlightGridId::StringGrid4)->viewport()->update();
+  }
+}
+
+void FlightListsPanel::SetMonitorLayout(int mode) {
+  monitor_->SetMode(mode);
+  if (mode == 1) {
+    monitor_->SetCaption(0, QString("  Arrivals (%1)").arg(lists_.MonitorList1.size()));
+    monitor_->SetCaption(1, QString("  Departures (%1)").arg(lists_.MonitorList2.size()));
+  } else if (mode >= 2) {
+    monitor_->SetCaption(0, QString("  In-Flight (%1)").arg(lists_.MonitorList1.size()));
+    monitor_->SetCaption(1, QString("  Landed (%1)").arg(lists_.MonitorList2.size()));
+    monitor_->SetCaption(2, QString("  Planned (%1)").arg(lists_.MonitorList3.size()));
+  }
+}
+
+void FlightListsPanel::Loadgrid() {
+  if (inspectorBar_->currentIndex() != 0) {
+    PageChanged(inspectorBar_->currentIndex());
+    return;
+  }
+  Log("+ Loadgrid");
+  const long long started = TickCountMs();
+  if (maps_) maps_->ArrangeFlightLabels();
+
+  MonitorFilter filter;
+  filter.airline = Trim(airlineBox_->currentText().toLatin1().toStdString());
+  filter.airport = Trim(airportBox_->currentText().toLatin1().toStdString());
+  filter.fleetWatch = fleetWatchBox_->isChecked();
+  weatherPanel_->setVisible(!filter.airport.empty());
+
+  lists_.MonitorList1.clear();
+  lists_.MonitorList2.clear();
+  lists_.MonitorList3.clear();
+  std::function<bool(const std::string&)> inFleetIds;
+  if (host_) inFleetIds = [this](const std::string& id) { return host_->InFleetIds(id); };
+  MonitorResult result = BuildMonitorLists(fligmodu_.Store, filter, inFleetIds);
+  lists_.MonitorMode = result.mode;
+  lists_.MonitorList1 = std::move(result.list1);
+  lists_.MonitorList2 = std::move(result.list2);
+  lists_.MonitorList3 = std::move(result.list3);
+
+  SetMonitorLayout(lists_.MonitorMode);
+  if (maps_) {
+    if (lists_.MonitorMode == 1)
+      maps_->SetFlightLegend("Arrivals", "Departures", "", false);
+    else
+      maps_->SetFlightLegend("Leveled", "Climbing", "Descending", true);
+  }
+
+  const std::pair<FlightGridId, const std::vector<int>*> monitorGrids[] = {
+      {FlightGridId::StringGrid14, &lists_.MonitorList1},
+      {FlightGridId::StringGrid14b, &lists_.MonitorList2},
+      {FlightGridId::StringGrid14c, &lists_.MonitorList3}};
+  const FlightStore& store = fligmodu_.Store;
+  for (const auto& [id, list] : monitorGrids) {
+    SetListRowCount(id, static_cast<int>(list->size()) + 1);
+    for (std::size_t pos = 0; pos < list->size(); ++pos) {
+      const int record = (*list)[pos];
+      if (record >= 0 && record < store.Count() && !store.Get(record).empty() && store.Get(record)[0] == 'A') {
+        Grid(id)->SetCurrentRow(static_cast<int>(pos) + 1);
+        break;
+      }
+    }
+  }
+
+  for (FlightGridId id : {FlightGridId::StringGrid14, FlightGridId::StringGrid14b, FlightGridId::StringGrid14c})
+    Grid(id)->viewport()->update();
+  Log("LoadGrid time: " + std::to_string(TickCountMs() - started));
+  Log("+ Loadgrid Finished");
+}
+
+void FlightListsPanel::RowSelected(FlightGridId grid, int gridRow) {
+  try {
+    const int record = Grid(grid)->GridModel()->RecordForGridRow(gridRow);
+    if (record < 0) return;
+    SelectFlight(record, true);
+  } catch (...) {
+    // A row that cannot be selected leaves the grid as it was.
+  }
+}
+
+void FlightListsPanel::SelectFlight(int record, bool fromGrid) {
+  if (record == fligmodu_.SelectedFlight) return;
+  ReselectFlight(record);
+  if (fromGrid) return;
+  try {
+    const FlightStore& store = fligmodu_.Store;
+    if (record < 0 || record >= store.Count() || store.MapIndex(record) == -1) return;
+    auto alignWith = [record](FlightGridView* grid, const std::vector<int>& list) {
+      for (std::size_t pos = 0; pos < list.size(); ++pos) {
+        if (list[pos] == record) {
+          grid->SetCurrentRow(static_cast<int>(pos) + 1);
+          return;
+        }
+      }
+    };
+    switch (inspectorBar_->currentIndex()) {
+      case 0: alignWith(Grid(FlightGridId::StringGrid14), lists_.MonitorList1); break;
+      case 1: alignWith(Grid(FlightGridId::StringGrid4), lists_.SearchResults); break;
+      case 3: Grid(FlightGridId::StringGrid1)->SetCurrentRow(record + 1); break;
+      default: break;
+    }
+  } catch (...) {
+    // Selection errors are ignored; the grids keep their rows.
+  }
+}
+
+void FlightListsPanel::ReselectFlight(int record) {
+  fligmodu_.SelectedFlight = record;
+  try {
+    const FlightStore& store = fligmodu_.Store;
+    if (record < 0 || record >= store.Count()) return;
+    const int mapIndex = store.MapIndex(record);
+    if (mapIndex == -1) return;
+    if (maps_) maps_->MarkSelectedSymbol(mapIndex);
+  } catch (...) {
+    // As above: the selection stands even when a map could not be told.
+  }
+}
+
+void FlightListsPanel::ShowFlightInfo(int record) {
+  try {
+    const FlightStore& store = fligmodu_.Store;
+    if (!maps_ || !maps_->AnyMapWindowOpen() || record < 0 || record >= store.Count()) return;
+    const int mapIndex = store.MapIndex(record);
+    if (mapIndex != -1) maps_->ShowSymbolInfo(mapIndex);
+  } catch (...) {
+  }
+}
+
+void FlightListsPanel::FlightDoubleClicked() {
+  const int record = fligmodu_.SelectedFlight;
+  const FlightStore& store = fligmodu_.Store;
+  if (record < 0 || record >= store.Count()) return;
+  if (host_ && !host_->FlightPassesFilters(record)) {
+    if (errorDialog_) errorDialog_("Due to currently active filters this flight is not visible on the map.");
+    return;
+  }
+  const int mapIndex = store.MapIndex(record);
+  if (mapIndex == -1) {
+    if (host_) host_->ShowStatus(0, "Flight without position information", 63);
+    return;
+  }
+  if (maps_) maps_->CenterOnSymbol(mapIndex);
+  ShowFlightInfo(record);
+}
+
+void FlightListsPanel::LocateFlight() {
+  const QString text = locateBox_->currentText().trimmed();
+  const int record = fligmodu_.Store.IndexOfFlightId(text.toLatin1().toStdString());
+  if (record == -1) {
+    locateResult_->setText("Flight Not Found.");
+    return;
+  }
+  Grid(FlightGridId::StringGrid1)->SetCurrentRow(record + 1);
+  SelectFlight(record, false);
+  if (locateBox_->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive) == -1) {
+    locateBox_->insertItem(0, text);
+    locateBox_->model()->sort(0);
+    locateBox_->setEditText(text);
+  }
+  locateResult_->setText("Flight Found.");
+  ShowFlightInfo(fligmodu_.SelectedFlight);
+}
+
+}  // namespace skyloom

@@ -1,0 +1,112 @@
+#pragma once
+// The side panel of the main window ("Flight &Tools"): the page control InspectorBar1 with the monitor,
+// search, followed-flight and all-flights pages (and a fifth page that is never shown), the six flight grids,
+// the legends, and the list operations: Loadgrid, row counts, selection, double-click and "Locate by Flight ID".
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "lists/FlightRowLists.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace skyloom {
+
+class FlightCellPainter;
+class FlightGridView;
+class FlightImageSource;
+class FlightLegends;
+class FlightMapLink;
+class ListsHost;
+class MonitorArea;
+class Tfligmodu;
+
+class FlightListsPanel : public QWidget {
+  Q_OBJECT
+ public:
+  // The interfaces may be null (no pictures, no map windows, no host); they must outlive the panel.
+  FlightListsPanel(Tfligmodu& fligmodu, const FlightImageSource* images, FlightMapLink* maps, ListsHost* host,
+                   QWidget* parent = nullptr);
+  ~FlightListsPanel() override;
+
+  // --- controls ---
+  QTabWidget* InspectorBar1() const { return inspectorBar_; }
+  FlightGridView* Grid(FlightGridId id) const { return grids_[static_cast<std::size_t>(id)]; }
+  QComboBox* ComboBox10() const { return airlineBox_; }  // airline filter
+  QComboBox* ComboBox11() const { return airportBox_; }  // airport filter
+  QCheckBox* CheckBox9() const { return fleetWatchBox_; }
+  QWidget* WeatherPanel() const { return weatherPanel_; }
+  QPlainTextEdit* WeatherMemo() const { return weatherMemo_; }
+  MonitorArea* Monitor() const { return monitor_; }
+  QComboBox* ComboBox6() const { return locateBox_; }  // "Locate by Flight ID"
+  QPushButton* Button1() const { return locateButton_; }
+  QLabel* LocateResult() const { return locateResult_; }
+  // "Flight &Tools" (F5): shows and hides this panel; checked while it is visible.
+  QAction* FlightToolsAction() const { return flightToolsAction_; }
+
+  // --- state ---
+  FlightRowLists& Lists() { return lists_; }
+  const FlightRowLists& Lists() const { return lists_; }
+  int MonitorMode() const { return lists_.MonitorMode; }
+
+  // --- operations ---
+  // Rebuilds the monitor lists when page 0 is active, else repaints the other grids.
+  void Loadgrid();
+  // Row count := n when n > 1, else 2; then repaint.
+  void SetListRowCount(FlightGridId grid, int n);
+  // Called after every load with store count + 1.
+  void SetAllFlightsRowCount(int rows) { SetListRowCount(FlightGridId::StringGrid1, rows); }
+  void RepaintFlightGrids();
+  void SelectFlight(int record, bool fromGrid);
+  // After a load the flight symbols are new, so the selection is applied even to the same index.
+  void ReselectFlight(int record);
+  void ShowFlightInfo(int record);
+  // Double-click on a flight grid: acts on the selected flight.
+  void FlightDoubleClicked();
+  // Button1 or Enter in ComboBox6.
+  void LocateFlight();
+
+  // Keeps the check mark of "Flight &Tools" in line with the panel however it is shown or hidden.
+  void setVisible(bool visible) override;
+
+  // Where error dialogs go; a modal message box unless replaced (tests replace it).
+  void SetErrorDialog(std::function<void(const QString&)> show) { errorDialog_ = std::move(show); }
+
+ private:
+  QWidget* BuildMonitorPage();
+  QWidget* BuildAllFlightsPage();
+  FlightGridView* MakeGrid(FlightGridId id, const char* name);
+  void RowSelected(FlightGridId grid, int gridRow);
+  void PageChanged(int page);
+  void SetMonitorLayout(int mode);
+
+  Tfligmodu& fligmodu_;
+  const FlightImageSource* images_;
+  FlightMapLink* maps_;
+  ListsHost* host_;
+  FlightRowLists lists_;
+
+  FlightCellPainter* painter_ = nullptr;
+  std::array<FlightGridView*, kFlightGridCount> grids_{};
+  QTabWidget* inspectorBar_ = nullptr;
+  QComboBox* airlineBox_ = nullptr;
+  QComboBox* airportBox_ = nullptr;
+  QCheckBox* fleetWatchBox_ = nullptr;
+  QWidget* weatherPanel_ = nullptr;
+  QPlainTextEdit* weatherMemo_ = nullptr;
+  MonitorArea* monitor_ = nullptr;
+  QComboBox* locateBox_ = nullptr;
+  QPushButton* locateButton_ = nullptr;
+  QLabel* locateResult_ = nullptr;
+  FlightLegends* legends_ = nullptr;
+  QAction* flightToolsAction_ = nullptr;
+  std::function<void(const QString&)> errorDialog_;
+};
+
+}  // namespace skyloom
