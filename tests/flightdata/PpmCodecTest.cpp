@@ -6,6 +6,7 @@
 
 #include "ContainerSampleText.h"
 #include "flightdata/ContainerCodec.h"
+#include "flightdata/ContainerWriter.h"
 
 namespace skyloom {
 namespace {
@@ -20,10 +21,11 @@ std::string Unpack(const PpmParams& p, const std::string& packed, std::size_t si
 // At order 5, flight data text must come out smaller than with bzip2 at its largest block size.
 TEST(PpmCodecTest, Order5BeatsBzip2OnFlightData) {
   const std::string text = testdata::FlightDataText(20000);
-  const std::size_t ppm = CompressBlock(3, text).size();
-  const std::size_t bzip2 = CompressBlock(9, text).size();
-  std::printf("flight text %zu bytes: PPM order 5 %zu, bzip2 900k %zu, PPM order 2 %zu, PPM order 13 %zu\n",
-              text.size(), ppm, bzip2, CompressBlock(6, text).size(), CompressBlock(4, text).size());
+  // Containers with each mode's own block size: 1 MiB for mode 3, 1.5 MiB for mode 9.
+  const std::size_t ppm = WriteContainer(text, {3, 0, ""}).size();
+  const std::size_t bzip2 = WriteContainer(text, {9, 0, ""}).size();
+  std::printf("flight text of %zu bytes: mode 3 (PPM order 5) %zu, mode 9 (bzip2 900k) %zu\n", text.size(), ppm,
+              bzip2);
   EXPECT_LT(ppm, bzip2);
 }
 
