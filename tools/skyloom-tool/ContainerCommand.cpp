@@ -1,4 +1,4 @@
-// skyloom-tool container info FILE
+// skyloom-tool container info FILE [--password P]
 // skyloom-tool container decode FILE [--password P] [-o OUT]
 // skyloom-tool container encode --mode M [--block-size N] [--password P] IN -o OUT
 // The password defaults to the flight data password setting; --password "" means none (encode: no encryption).
@@ -72,12 +72,12 @@ std::string Hex32(std::uint32_t v) {
 }
 
 int Info(const Options& o) {
-  if (o.files.size() != 1) return Fail("usage: container info FILE");
+  if (o.files.size() != 1) return Fail("usage: container info FILE [--password P]");
   std::string bytes;
   if (!ReadFileBytes(o.files[0], bytes)) return Fail("cannot read '" + o.files[0] + "'");
   if (bytes.size() < container::kHeaderSize || !HasContainerSignature(bytes))
     return Fail("'" + o.files[0] + "' is not a flight data container");
-  // The header and block list as written; nothing is decrypted, so no password is needed.
+  // The header and block list as written; the password is only checked against the test pattern.
   const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const ContainerHeader h = ContainerHeader::Parse(b);
   std::string out;
@@ -109,6 +109,15 @@ int Info(const Options& o) {
     pos = bh.nextOffset;
   }
   out += "uncompressed size\t" + std::to_string(total) + " in " + std::to_string(listed) + " blocks\n";
+  if (h.encrypted == 1) {
+    ViewStream raw(bytes);
+    try {
+      TECLStream s(&raw, o.password ? *o.password : FlightDataPassword());
+      out += "password\taccepted\n";
+    } catch (const EContainerError& e) {
+      out += std::string("password\t") + e.what() + "\n";
+    }
+  }
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }
@@ -154,7 +163,7 @@ int Encode(const Options& o) {
 
 int RunContainer(const Args& args) {
   const char* usage =
-      "usage: container info FILE | container decode FILE [--password P] [-o OUT] | "
+      "usage: container info FILE [--password P] | container decode FILE [--password P] [-o OUT] | "
       "container encode --mode M [--block-size N] [--password P] IN -o OUT";
   if (args.empty()) return Fail(usage);
   Options o;
@@ -167,7 +176,7 @@ int RunContainer(const Args& args) {
 }
 
 Registrar reg({"container",
-               "container info FILE | decode FILE [--password P] [-o OUT] | encode --mode M [--block-size N] "
+               "container info FILE [--password P] | decode FILE [--password P] [-o OUT] | encode --mode M [--block-size N] "
                "[--password P] IN -o OUT",
                RunContainer});
 
