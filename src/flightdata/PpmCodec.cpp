@@ -128,7 +128,7 @@ class PpmModel {
 
   void Encode(RangeEncoder& rc, std::uint8_t c) {
     Prepare();
-    for (std::uint32_t ctx : chain_) {
+    for (std::uint32_t ctx = start_; ctx != 0;) {
       const Context& x = contexts_[ctx];
       std::uint32_t total = 0, cum = 0, found = UINT32_MAX, visible = 0, top = 0;
       for (std::uint32_t i = 0; i < x.count; ++i) {
@@ -157,6 +157,7 @@ class PpmModel {
         see.Learn(true);
       }
       Exclude(ctx);
+      ctx = x.suffix;
     }
     std::uint32_t below = 0;
     for (int s = 0; s < c; ++s) below += excluded_[s] != generation_;
@@ -168,7 +169,7 @@ class PpmModel {
   // Returns the symbol, or -1 when the input cannot be a stream of this model.
   int Decode(RangeDecoder& rc) {
     Prepare();
-    for (std::uint32_t ctx : chain_) {
+    for (std::uint32_t ctx = start_; ctx != 0;) {
       const Context& x = contexts_[ctx];
       std::uint32_t total = 0, visible = 0, top = 0;
       for (std::uint32_t i = 0; i < x.count; ++i) {
@@ -204,6 +205,7 @@ class PpmModel {
         see.Learn(true);
       }
       Exclude(ctx);
+      ctx = x.suffix;
     }
     if (excludedCount_ >= 256) return -1;  // every byte was ruled out: damaged input
     const std::uint32_t target = rc.GetFreq(256 - excludedCount_);
@@ -286,17 +288,19 @@ class PpmModel {
     }
     excludedCount_ = 0;
     escaped_.clear();
-    // The contexts to try, longest first; with line contexts, the position in the line comes before them.
-    chain_.clear();
+    // The contexts to try run from start_ along the suffix links, longest first. A line context stands
+    // outside the trie; for this byte its link leads to the longest byte context.
+    start_ = cur_;
+    line_ = 0;
     if (lineContexts_) {
       std::uint32_t& line = lineCtx_[lineFirst_ * 256 + std::min(column_, 255)];
       if (line == 0) {
         line = static_cast<std::uint32_t>(contexts_.size());
         contexts_.push_back(Context{0, 0, 0, 0, kLineOrder, 0});
       }
-      chain_.push_back(line);
+      contexts_[line].suffix = cur_;
+      start_ = line_ = line;
     }
-    for (std::uint32_t x = cur_; x != 0; x = contexts_[x].suffix) chain_.push_back(x);
   }
 
   void Exclude(std::uint32_t ctx) {
@@ -389,9 +393,11 @@ class PpmModel {
     for (std::uint32_t e : escaped_) AddState(e, c);
     if (lineContexts_) {
       // A byte found in its line context was not offered to the byte contexts; they learn it here, which
-      // also keeps the rule that what a context holds its shorter contexts hold too.
-      for (std::uint32_t x = cur_; x != 0; x = contexts_[x].suffix)
-        if (FindState(x, c) == UINT32_MAX) AddState(x, c);
+      // keeps the rule that what a context holds its shorter contexts hold too (so the walk may stop at the
+      // first context that has it).
+      if (foundCtx == line_) {
+        for (std::uint32_t x = cur_; x != 0 && FindState(x, c) == UINT32_MAX; x = contexts_[x].suffix) AddState(x, c);
+      }
       if (c == '\n') {
         column_ = 0;
         lineFirst_ = 0;
@@ -439,7 +445,8 @@ class PpmModel {
   std::uint32_t generation_ = 0;
   std::uint32_t excludedCount_ = 0;
   std::vector<std::uint32_t> escaped_;
-  std::vector<std::uint32_t> chain_;
+  std::uint32_t start_ = kRoot;
+  std::uint32_t line_ = 0;
   // Line contexts: one per first byte of the line and column (capped at 255). Fixed-column records such
   // as flight data are predicted far better by where a byte stands in its line than by the bytes before it.
   bool lineContexts_;
