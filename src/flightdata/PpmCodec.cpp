@@ -113,10 +113,12 @@ constexpr std::uint16_t kMaxInherited = 4;
 constexpr int kSeeBits = 15;
 constexpr std::uint32_t kSeeTotal = 1u << kSeeBits;
 constexpr std::uint32_t kSeeLimit = 60;
+constexpr std::uint8_t kLineOrder = 7;  // the escape estimator files line contexts with the long ones
 
 class PpmModel {
  public:
-  explicit PpmModel(const PpmParams& params) : order_(std::clamp(params.order, 1, 64)) {
+  PpmModel(const PpmParams& params, bool lineContexts)
+      : order_(std::clamp(params.order, 1, 64)), lineContexts_(lineContexts) {
     // Room for the growth of one byte's updates on top of the budget check made before each byte.
     const std::size_t budget = std::max<std::size_t>(params.memory, 1u << 16);
     const std::size_t perByte = (order_ + 2) * (sizeof(Context) + 512 * sizeof(State));
@@ -126,8 +128,7 @@ class PpmModel {
 
   void Encode(RangeEncoder& rc, std::uint8_t c) {
     Prepare();
-    std::uint32_t ctx = cur_;
-    while (ctx != 0) {
+    for (std::uint32_t ctx = start_; ctx != 0;) {
       const Context& x = contexts_[ctx];
       std::uint32_t total = 0, cum = 0, found = UINT32_MAX, visible = 0, top = 0;
       for (std::uint32_t i = 0; i < x.count; ++i) {
@@ -168,8 +169,7 @@ class PpmModel {
   // Returns the symbol, or -1 when the input cannot be a stream of this model.
   int Decode(RangeDecoder& rc) {
     Prepare();
-    std::uint32_t ctx = cur_;
-    while (ctx != 0) {
+    for (std::uint32_t ctx = start_; ctx != 0;) {
       const Context& x = contexts_[ctx];
       std::uint32_t total = 0, visible = 0, top = 0;
       for (std::uint32_t i = 0; i < x.count; ++i) {
@@ -288,6 +288,19 @@ class PpmModel {
     }
     excludedCount_ = 0;
     escaped_.clear();
+    // The contexts to try run from start_ along the suffix links, longest first. A line context stands
+    // outside the trie; for this byte its link leads to the longest byte context.
+    start_ = cur_;
+    line_ = 0;
+    if (lineContexts_) {
+      std::uint32_t& line = lineCtx_[lineFirst_ * 256 + std::min(column_, 255)];
+      if (line == 0) {
+        line = static_cast<std::uint32_t>(contexts_.size());
+        contexts_.push_back(Context{0, 0, 0, 0, kLineOrder, 0});
+      }
+      contexts_[line].suffix = cur_;
+      start_ = line_ = line;
+    }
   }
 
   void Exclude(std::uint32_t ctx) {
@@ -313,6 +326,7 @@ class PpmModel {
     contexts_.push_back(Context{});  // index 0: none
     contexts_.push_back(Context{0, 0, 0, 0, 0, 0});
     cur_ = kRoot;
+    if (lineContexts_) lineCtx_.assign(256 * 256, 0);
   }
 
   // A state array of 2^log entries, reused from freed arrays when possible.
@@ -377,6 +391,21 @@ class PpmModel {
       if (contexts_[foundCtx].sum > kMaxSum) Rescale(foundCtx);
     }
     for (std::uint32_t e : escaped_) AddState(e, c);
+    if (lineContexts_) {
+      // A byte found in its line context was not offered to the byte contexts; they learn it here, which
+      // keeps the rule that what a context holds its shorter contexts hold too (so the walk may stop at the
+      // first context that has it).
+      if (foundCtx == line_) {
+        for (std::uint32_t x = cur_; x != 0 && FindState(x, c) == UINT32_MAX; x = contexts_[x].suffix) AddState(x, c);
+      }
+      if (c == '\n') {
+        column_ = 0;
+        lineFirst_ = 0;
+      } else {
+        if (column_ == 0) lineFirst_ = c;
+        ++column_;
+      }
+    }
     lastClass_ = ByteClass(c);
     const std::uint32_t base = contexts_[cur_].order < order_ ? cur_ : contexts_[cur_].suffix;
     cur_ = Successor(base, c);
@@ -416,6 +445,14 @@ class PpmModel {
   std::uint32_t generation_ = 0;
   std::uint32_t excludedCount_ = 0;
   std::vector<std::uint32_t> escaped_;
+  std::uint32_t start_ = kRoot;
+  std::uint32_t line_ = 0;
+  // Line contexts: one per first byte of the line and column (capped at 255). Fixed-column records such
+  // as flight data are predicted far better by where a byte stands in its line than by the bytes before it.
+  bool lineContexts_;
+  std::vector<std::uint32_t> lineCtx_;
+  int column_ = 0;
+  int lineFirst_ = 0;
   std::vector<std::uint32_t> missing_;
   std::uint64_t foundFreq_ = 1;
   std::uint64_t foundTotal_ = 256;
@@ -425,26 +462,40 @@ class PpmModel {
 
 }  // namespace
 
-std::string PpmCompress(const PpmParams& params, std::string_view data) {
+namespace {
+
+std::string Encode(const PpmParams& params, std::string_view data, bool lineContexts) {
   std::string out;
   out.reserve(data.size() / 3 + 16);
   const auto n = static_cast<std::uint32_t>(data.size());
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
-  PpmModel model(params);
+  out.push_back(lineContexts ? 1 : 0);
+  PpmModel model(params, lineContexts);
   RangeEncoder rc(out);
   for (char ch : data) model.Encode(rc, static_cast<std::uint8_t>(ch));
   rc.Flush();
   return out;
 }
 
+}  // namespace
+
+std::string PpmCompress(const PpmParams& params, std::string_view data) {
+  // Text made of lines gets a try with line contexts; the smaller result wins.
+  std::string plain = Encode(params, data, false);
+  if (data.find('\n') == std::string_view::npos) return plain;
+  std::string lines = Encode(params, data, true);
+  return lines.size() < plain.size() ? lines : plain;
+}
+
 DecodeStatus PpmDecompress(const PpmParams& params, const std::uint8_t* in, std::size_t inSize, std::uint8_t* out,
                            std::size_t outSize) {
-  if (inSize < 4) return DecodeStatus::Failed;
+  if (inSize < 5) return DecodeStatus::Failed;
   const std::uint32_t n = std::uint32_t{in[0]} | (std::uint32_t{in[1]} << 8) | (std::uint32_t{in[2]} << 16) |
                           (std::uint32_t{in[3]} << 24);
   if (n != outSize) return DecodeStatus::WrongSize;
-  PpmModel model(params);
-  RangeDecoder rc(in + 4, inSize - 4);
+  if (in[4] > 1) return DecodeStatus::Failed;
+  PpmModel model(params, in[4] == 1);
+  RangeDecoder rc(in + 5, inSize - 5);
   for (std::size_t i = 0; i < outSize; ++i) {
     const int c = model.Decode(rc);
     if (c < 0) return DecodeStatus::Failed;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,11 @@ struct RoundTrip {
   const char* password;
   int blockSize;
 };
+
+void PrintTo(const RoundTrip& p, std::ostream* os) {
+  *os << "mode " << p.mode << (*p.password ? " with password" : " without password") << ", block size "
+      << p.blockSize;
+}
 
 class ContainerRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 

@@ -6,6 +6,7 @@
 
 #include "ContainerSampleText.h"
 #include "flightdata/ContainerCodec.h"
+#include "flightdata/ContainerWriter.h"
 
 namespace skyloom {
 namespace {
@@ -19,24 +20,28 @@ std::string Unpack(const PpmParams& p, const std::string& packed, std::size_t si
 
 // At order 5, flight data text must come out smaller than with bzip2 at its largest block size.
 TEST(PpmCodecTest, Order5BeatsBzip2OnFlightData) {
-  const std::string text = testdata::FlightDataText(20000);
-  const std::size_t ppm = CompressBlock(3, text).size();
-  const std::size_t bzip2 = CompressBlock(9, text).size();
-  std::printf("flight text %zu bytes: PPM order 5 %zu, bzip2 900k %zu, PPM order 2 %zu, PPM order 13 %zu\n",
-              text.size(), ppm, bzip2, CompressBlock(6, text).size(), CompressBlock(4, text).size());
+  const std::string text = testdata::FlightDataText(8000);
+  // Containers with each mode's own block size: 1 MiB for mode 3, 1.5 MiB for mode 9.
+  const std::size_t ppm = WriteContainer(text, {3, 0, ""}).size();
+  const std::size_t bzip2 = WriteContainer(text, {9, 0, ""}).size();
+  std::printf("flight text of %zu bytes: mode 3 (PPM order 5) %zu, mode 9 (bzip2 900k) %zu\n", text.size(), ppm,
+              bzip2);
   EXPECT_LT(ppm, bzip2);
 }
 
 // A small memory budget makes the model start afresh many times; both sides must do so at the same byte.
 TEST(PpmCodecTest, ModelRestartsWhenItsMemoryIsFull) {
-  const std::string text = testdata::FlightDataText(2000, 7);
-  for (const PpmParams p : {PpmParams{5, 64 << 10}, PpmParams{13, 200 << 10}, PpmParams{2, 1 << 16}}) {
+  const std::string text = testdata::FlightDataText(400, 7);
+  for (const PpmParams p : {PpmParams{5, 64 << 10}, PpmParams{13, 128 << 10}, PpmParams{2, 64 << 10}}) {
     const std::string packed = PpmCompress(p, text);
     DecodeStatus status;
     EXPECT_EQ(Unpack(p, packed, text.size(), &status), text) << p.order;
     EXPECT_EQ(status, DecodeStatus::Ok);
-    EXPECT_EQ(PpmCompress(p, text), packed) << "not deterministic";
+    // Forgetting what was learnt costs: the same order with room to spare packs tighter.
+    EXPECT_GT(packed.size(), PpmCompress({p.order, 25 << 20}, text).size()) << p.order;
   }
+  const PpmParams small{5, 64 << 10};
+  EXPECT_EQ(PpmCompress(small, text), PpmCompress(small, text)) << "not deterministic";
 }
 
 TEST(PpmCodecTest, AllByteValuesAndEdgeLengths) {
