@@ -62,10 +62,17 @@ std::string CleanText(const std::string& s) {
 
 }  // namespace
 
-std::vector<std::vector<std::pair<std::string, std::string>>> ReadTableFile(const std::string& path) {
-  std::vector<std::vector<std::pair<std::string, std::string>>> rows;
+std::vector<TableRow> ReadTableFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return rows;
+  if (!in) return {};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ReadTableText(text.str());
+}
+
+std::vector<TableRow> ReadTableText(const std::string& text) {
+  std::vector<TableRow> rows;
+  std::istringstream in(text);
   std::string line;
   std::vector<std::string> header;
   while (std::getline(in, line)) {
@@ -86,7 +93,7 @@ std::vector<std::vector<std::pair<std::string, std::string>>> ReadTableFile(cons
       continue;
     }
     if (fields.size() != header.size()) continue;
-    std::vector<std::pair<std::string, std::string>> row;
+    TableRow row;
     for (std::size_t i = 0; i < header.size(); ++i) row.emplace_back(header[i], fields[i]);
     rows.push_back(std::move(row));
   }
