@@ -114,14 +114,15 @@ ReferenceData ReferenceData::Load(const std::string& dataDir) {
   if (dataDir.empty()) return d;
   const std::string dir = dataDir.back() == '/' ? dataDir : dataDir + "/";
 
-  // Airports: known codes take the table's position and names; airports with both codes join the traffic.
+  // Airports: known codes take the table's position and names; other airports with both codes are served by
+  // general aviation only (weight 0), so that thousands of small fields do not drown the airline network.
   for (const auto& row : ReadTableFile(dir + "D004.dat")) {
     std::string icao = ToUpper(Value(row, "IDENT4")), iata = ToUpper(Value(row, "IDENT3"));
     auto lat = ParseDecimal(Value(row, "LAT")), lon = ParseDecimal(Value(row, "LONG"));
     if (!IsCode(icao, 4) || !IsCode(iata, 3) || !lat || !lon) continue;
     if (*lat < -89 || *lat > 89 || *lon < -180 || *lon > 180 || (*lat == 0 && *lon == 0)) continue;
     Airport a{icao, iata, CleanText(Value(row, "NAME")), CleanText(Value(row, "CITY")),
-              CleanText(Value(row, "COUNTRY")), {*lat, *lon}, 1};
+              CleanText(Value(row, "COUNTRY")), {*lat, *lon}, 0};
     int idx = d.AirportIndex(icao);
     if (idx >= 0) {
       a.weight = d.airports[idx].weight;

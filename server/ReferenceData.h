@@ -12,7 +12,7 @@ namespace skyloom::server {
 struct Airport {
   std::string icao, iata, name, city, country;
   LatLon pos;
-  int weight = 1;  // relative traffic
+  int weight = 1;  // relative airline traffic; 0: general aviation only
 };
 
 struct Airline {

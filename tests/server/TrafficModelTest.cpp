@@ -123,7 +123,12 @@ TEST(TrafficModelTest, SnapshotHoldsEveryStateWithPlausibleValues) {
     EXPECT_LT(f.heading, 360);
     EXPECT_GE(f.progress, 0);
     EXPECT_LE(f.progress, 100);
-    EXPECT_EQ(f.verticalRate > 0, f.status == "Climb" || (f.verticalRate > 0 && f.status != "Descend"));
+    if (f.status == "Climb") EXPECT_GT(f.verticalRate, 0) << f.id;
+    if (f.status == "Descend") EXPECT_LT(f.verticalRate, 0) << f.id;
+    if (f.status == "Cruise" || f.status == "Active" || f.status == "In-Flight" || f.status == "Leveled") {
+      EXPECT_EQ(f.verticalRate, 0) << f.id;
+      EXPECT_GE(f.altitudeFt, 3000) << f.id;
+    }
   }
   for (char s : {'P', 'A', 'L', 'K', 'T', 'C'}) EXPECT_GT(states[s], 0) << s;
   EXPECT_GT(states['D'] + states['U'], 0);
