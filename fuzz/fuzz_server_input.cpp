@@ -8,6 +8,7 @@
 #include "server/ServerReplies.h"
 #include "server/WeatherModel.h"
 
+using namespace skyloom;
 using namespace skyloom::server;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

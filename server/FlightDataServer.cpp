@@ -19,7 +19,6 @@ namespace {
 
 constexpr const char* kFlightDataPath = "/flightdata/";
 constexpr const char* kImagesPath = "/Images/";
-constexpr const char* kAdminPath = "/skyloom-admin/";
 
 bool IsLoopback(const std::string& addr) {
   return addr == "127.0.0.1" || addr == "::1" || addr == "::ffff:127.0.0.1" || StartsWith(addr, "127.");
