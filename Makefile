@@ -37,10 +37,7 @@ bench: setup
 fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYLOOM_FUZZ=ON
 	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzzers
-	@for f in $(BUILD)/fuzz/fuzz/fuzz_*; do [ -x "$$f" ] || continue; n=$$(basename $$f); \
-	  mkdir -p $(BUILD)/fuzz/corpus/$$n; echo "== $$n for $(FUZZ_SECONDS) s"; \
-	  "$$f" -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 $(BUILD)/fuzz/corpus/$$n fuzz/seeds/$$n 2>&1 | tail -3 || exit 1; \
-	done
+	@scripts/fuzz $(BUILD)/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)

@@ -229,8 +229,9 @@ void Loadfromfile(Tfligmodu& mod, LoadHost& host, Stream* stream) {
   }
 
   // 16
-  if (mod.SelectedFlight >= store.Count()) mod.SelectedFlight = 0;
-  host.SelectFlight(mod.SelectedFlight);
+  const int selected = mod.SelectedFlight < store.Count() ? mod.SelectedFlight : 0;
+  host.SelectFlight(selected);
+  mod.SelectedFlight = selected;
 
   // 17, 18
   for (int w = 0; w < windows; ++w) host.UpdateFlightSymbols(w);

@@ -36,6 +36,8 @@ class LoadHost {
   // Lists.
   virtual void SetAllFlightsRowCount(int rows) {}
   virtual void RepaintFlightGrids() {}
+  // Re-applies the selection after a load; the flight symbols were recreated, so it applies even when the index
+  // equals the one selected before.
   virtual void SelectFlight(int index) {}
   virtual void RebuildFleetWatch() {}
   virtual void RerunSearch() {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -108,6 +109,10 @@ constexpr std::uint32_t kRoot = 1;
 constexpr std::uint32_t kMaxSum = 60000;
 constexpr std::uint16_t kIncrement = 2;
 constexpr std::uint16_t kNewFreq = 1;
+constexpr std::uint16_t kMaxInherited = 4;
+constexpr int kSeeBits = 15;
+constexpr std::uint32_t kSeeTotal = 1u << kSeeBits;
+constexpr std::uint32_t kSeeLimit = 60;
 
 class PpmModel {
  public:
@@ -124,7 +129,7 @@ class PpmModel {
     std::uint32_t ctx = cur_;
     while (ctx != 0) {
       const Context& x = contexts_[ctx];
-      std::uint32_t total = 0, cum = 0, found = UINT32_MAX, visible = 0;
+      std::uint32_t total = 0, cum = 0, found = UINT32_MAX, visible = 0, top = 0;
       for (std::uint32_t i = 0; i < x.count; ++i) {
         const State& s = states_[x.states + i];
         if (excluded_[s.symbol] == generation_) continue;
@@ -133,16 +138,22 @@ class PpmModel {
           found = x.states + i;
         }
         total += s.freq;
+        top = std::max<std::uint32_t>(top, s.freq);
         ++visible;
       }
       if (visible > 0) {
-        const std::uint32_t esc = Escape(x, visible);
+        SeeCell& see = See(x, visible, total, top);
+        const std::uint32_t pEsc = see.Probability();
         if (found != UINT32_MAX) {
-          rc.Encode(cum, states_[found].freq, total + esc);
+          rc.Encode(pEsc, kSeeTotal - pEsc, kSeeTotal);
+          see.Learn(false);
+          rc.Encode(cum, states_[found].freq, total);
+          Inherit(states_[found].freq, total, pEsc);
           Update(ctx, found, c);
           return;
         }
-        rc.Encode(total, esc, total + esc);
+        rc.Encode(0, pEsc, kSeeTotal);
+        see.Learn(true);
       }
       Exclude(ctx);
       ctx = x.suffix;
@@ -150,6 +161,7 @@ class PpmModel {
     std::uint32_t below = 0;
     for (int s = 0; s < c; ++s) below += excluded_[s] != generation_;
     rc.Encode(below, 1, 256 - excludedCount_);
+    Inherit(1, 256 - excludedCount_, 0);
     Update(0, UINT32_MAX, c);
   }
 
@@ -159,31 +171,38 @@ class PpmModel {
     std::uint32_t ctx = cur_;
     while (ctx != 0) {
       const Context& x = contexts_[ctx];
-      std::uint32_t total = 0, visible = 0;
+      std::uint32_t total = 0, visible = 0, top = 0;
       for (std::uint32_t i = 0; i < x.count; ++i) {
         const State& s = states_[x.states + i];
         if (excluded_[s.symbol] == generation_) continue;
         total += s.freq;
+        top = std::max<std::uint32_t>(top, s.freq);
         ++visible;
       }
       if (visible > 0) {
-        const std::uint32_t esc = Escape(x, visible);
-        const std::uint32_t target = rc.GetFreq(total + esc);
-        if (target < total) {
+        SeeCell& see = See(x, visible, total, top);
+        const std::uint32_t pEsc = see.Probability();
+        if (rc.GetFreq(kSeeTotal) >= pEsc) {
+          rc.Decode(pEsc, kSeeTotal - pEsc);
+          see.Learn(false);
+          const std::uint32_t target = rc.GetFreq(total);
           std::uint32_t cum = 0;
           for (std::uint32_t i = 0; i < x.count; ++i) {
             const State& s = states_[x.states + i];
             if (excluded_[s.symbol] == generation_) continue;
             if (target < cum + s.freq) {
               rc.Decode(cum, s.freq);
+              Inherit(s.freq, total, pEsc);
               const std::uint8_t c = s.symbol;
               Update(ctx, x.states + i, c);
               return c;
             }
             cum += s.freq;
           }
+          return -1;  // unreachable: GetFreq stays below total
         }
-        rc.Decode(total, esc);
+        rc.Decode(0, pEsc);
+        see.Learn(true);
       }
       Exclude(ctx);
       ctx = x.suffix;
@@ -198,12 +217,68 @@ class PpmModel {
       ++seen;
     }
     rc.Decode(target, 1);
+    Inherit(1, 256 - excludedCount_, 0);
     Update(0, UINT32_MAX, static_cast<std::uint8_t>(c));
-    return static_cast<std::uint8_t>(c);
+    return c;
   }
 
  private:
-  static std::uint32_t Escape(const Context& x, std::uint32_t visible) { return visible; }
+  // Secondary escape estimation: the chance that a context does not hold the next byte is learnt from what
+  // happened in contexts that look alike (order, number and spread of the symbols still in play, the kind
+  // of the byte before), rather than fixed by a formula.
+  struct SeeCell {
+    std::uint32_t p = 1u << 30;  // escape probability, 32-bit fixed point
+    std::uint32_t n = 0;
+    std::uint32_t Probability() const {
+      const std::uint32_t q = p >> (32 - kSeeBits);
+      return std::clamp<std::uint32_t>(q, 1, kSeeTotal - 1);
+    }
+    void Learn(bool escaped) {
+      const std::int64_t target = escaped ? 0xFFFFFFFFll : 0;
+      p = static_cast<std::uint32_t>(p + (target - static_cast<std::int64_t>(p)) / static_cast<std::int64_t>(n + 2));
+      if (n < kSeeLimit) ++n;
+    }
+  };
+
+  static int Bucket(std::uint32_t v, std::initializer_list<std::uint32_t> bounds) {
+    int b = 0;
+    for (std::uint32_t bound : bounds) {
+      if (v < bound) return b;
+      ++b;
+    }
+    return b;
+  }
+
+  SeeCell& See(const Context& x, std::uint32_t visible, std::uint32_t total, std::uint32_t top) {
+    const int order = std::min<int>(x.order, 7);
+    const int count = Bucket(visible, {2, 3, 4, 6, 9, 16, 40});                          // 8
+    const int spread = Bucket(total / visible, {2, 3, 5, 9, 17, 40});                    // 7
+    const int dominance = Bucket(top * 4 / total, {2, 3, 4});                            // 4
+    const int excluded = excludedCount_ > 0 ? 1 : 0;                                     // 2
+    const std::size_t key = ((((order * 8 + count) * 7 + spread) * 4 + dominance) * 2 + excluded) * 4 + lastClass_;
+    return see_[key];
+  }
+
+  static int ByteClass(std::uint8_t c) {
+    if (c >= '0' && c <= '9') return 0;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return 1;
+    if (c == ' ') return 2;
+    return 3;
+  }
+
+  // A symbol new to a longer context starts with about the probability it had where it was found, so that
+  // a context seen once does not have to relearn what its shorter contexts already know.
+  // freq / total is the symbol's share among the states coded, pEsc the escape chance in kSeeTotal units.
+  void Inherit(std::uint32_t freq, std::uint32_t total, std::uint32_t pEsc) {
+    foundFreq_ = std::uint64_t{freq} * (kSeeTotal - pEsc);
+    foundTotal_ = std::uint64_t{total} * kSeeTotal;
+  }
+
+  std::uint16_t InitialFreq(const Context& x) const {
+    const std::uint64_t rest = foundTotal_ > foundFreq_ ? foundTotal_ - foundFreq_ : 1;
+    const std::uint64_t f = foundFreq_ * (x.sum + x.count + 1) / rest;
+    return static_cast<std::uint16_t>(std::clamp<std::uint64_t>(f, kNewFreq, kMaxInherited));
+  }
 
   void Prepare() {
     if (MemoryUsed() > limit_) Reset();
@@ -268,9 +343,11 @@ class PpmModel {
       y.capacityLog = static_cast<std::uint8_t>(log);
     }
     Context& z = contexts_[ctx];
-    states_[z.states + z.count] = State{c, kNewFreq, 0};
+    const std::uint16_t f = InitialFreq(z);
+    states_[z.states + z.count] = State{c, f, 0};
     ++z.count;
-    z.sum += kNewFreq;
+    z.sum += f;
+    if (z.sum > kMaxSum) Rescale(ctx);
   }
 
   std::uint32_t FindState(std::uint32_t ctx, std::uint8_t c) const {
@@ -300,6 +377,7 @@ class PpmModel {
       if (contexts_[foundCtx].sum > kMaxSum) Rescale(foundCtx);
     }
     for (std::uint32_t e : escaped_) AddState(e, c);
+    lastClass_ = ByteClass(c);
     const std::uint32_t base = contexts_[cur_].order < order_ ? cur_ : contexts_[cur_].suffix;
     cur_ = Successor(base, c);
   }
@@ -339,6 +417,10 @@ class PpmModel {
   std::uint32_t excludedCount_ = 0;
   std::vector<std::uint32_t> escaped_;
   std::vector<std::uint32_t> missing_;
+  std::uint64_t foundFreq_ = 1;
+  std::uint64_t foundTotal_ = 256;
+  std::vector<SeeCell> see_ = std::vector<SeeCell>(8 * 8 * 7 * 4 * 2 * 4);
+  int lastClass_ = 0;
 };
 
 }  // namespace

@@ -27,7 +27,7 @@ class Tfligmodu {
 
   // Main-thread state shared by the lists and the maps.
   int FollowedFlight = -1;
-  int SelectedFlight = -1;
+  int SelectedFlight = 0;  // the first record until the user selects another
   bool Processing = false;
   // Identifier patterns of the Fleet Watch list.
   std::vector<std::string> FleetWatchList;

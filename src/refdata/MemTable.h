@@ -1,0 +1,106 @@
+#pragma once
+// A small in-memory table: typed fields, rows of values, named indexes with exact-key and prefix look-ups by
+// binary search, an optional filter predicate and sorted copies. The reference tables live in these for the
+// whole run; nothing is written back.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace skyloom {
+
+enum class FieldType { String, Float };
+
+struct FieldDef {
+  std::string name;
+  FieldType type = FieldType::String;
+  int size = 0;  // string fields: longer values are cut to this many characters; 0 keeps them whole
+};
+
+class MemTable {
+ public:
+  // A row that the filter lets through; the table hands itself in so one predicate serves every copy.
+  using Predicate = std::function<bool(const MemTable&, int row)>;
+
+  MemTable() = default;
+  explicit MemTable(std::vector<FieldDef> fields);
+  // A copy gets its own index keys (they view the rows' texts).
+  MemTable(const MemTable& other);
+  MemTable& operator=(const MemTable& other);
+  MemTable(MemTable&&) noexcept = default;
+  MemTable& operator=(MemTable&&) noexcept = default;
+
+  // --- fields ---
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  const FieldDef& Field(int f) const { return fields_[static_cast<std::size_t>(f)]; }
+  // Field names compare without regard to letter case; -1 when the table has no such field.
+  int FieldIndex(std::string_view name) const;
+
+  // --- rows ---
+  int RowCount() const { return rowCount_; }
+  // Appends a row of one text per field (float fields in "." notation; blank means 0). False, and nothing
+  // appended, when the count is wrong or a float field is not a number. Indexes must be rebuilt afterwards.
+  bool AppendRow(std::vector<std::string>&& values);
+  bool AppendRow(const std::vector<std::string>& values) { return AppendRow(std::vector<std::string>(values)); }
+  void Clear();
+
+  const std::string& Text(int row, int field) const { return text_[Slot(row, field)]; }
+  const std::string& Text(int row, std::string_view fieldName) const;
+  double Float(int row, int field) const { return numbers_[Slot(row, field)]; }
+  double Float(int row, std::string_view fieldName) const;
+
+  // --- indexes ---
+  // Declares a named index over one field; a case-insensitive index compares upper-cased keys.
+  void AddIndex(const std::string& name, std::string_view fieldName, bool caseInsensitive = false);
+  bool HasIndex(std::string_view name) const;
+  // Sorts every index; called once after the rows are in (appending rows empties the indexes until then).
+  void RebuildIndexes();
+
+  // First row (in index order; equal keys in row order) whose key equals `key` and that passes the filter.
+  std::optional<int> FindKey(std::string_view indexName, std::string_view key) const;
+  // First row in index order whose key begins with `prefix` and that passes the filter.
+  std::optional<int> FindPrefix(std::string_view indexName, std::string_view prefix) const;
+  // The rows that pass the filter, in index order.
+  std::vector<int> RowsInOrder(std::string_view indexName) const;
+
+  // --- filter ---
+  void SetFilter(Predicate predicate) { filter_ = std::move(predicate); }
+  void ClearFilter() { filter_ = nullptr; }
+  bool Filtered() const { return static_cast<bool>(filter_); }
+  bool Passes(int row) const { return !filter_ || filter_(*this, row); }
+
+  // A copy of the whole table (rows, no filter, no indexes) with its rows in the order of `fieldName`
+  // (stable, so equal values keep their order).
+  MemTable SortedCopy(std::string_view fieldName, bool caseInsensitive = false) const;
+  // A copy of the rows and fields without indexes or filter.
+  MemTable CopyRows() const;
+
+ private:
+  struct Index {
+    std::string name;
+    int field = 0;
+    bool caseInsensitive = false;
+    std::vector<std::string> upper;     // case-insensitive indexes: the upper-cased value of each row
+    std::vector<std::string_view> keys;  // in sorted order: views of the rows' texts or of `upper`
+    std::vector<int> rows;               // the row of each key
+  };
+
+  std::size_t Slot(int row, int field) const {
+    return static_cast<std::size_t>(row) * fields_.size() + static_cast<std::size_t>(field);
+  }
+  const Index* FindIndex(std::string_view name) const;
+  int RequireField(std::string_view name) const;
+  void DropIndexKeys();
+
+  std::vector<FieldDef> fields_;
+  std::vector<std::string> text_;  // row-major, one value per field
+  std::vector<double> numbers_;    // float fields' values at the same slots; 0 for string fields
+  int rowCount_ = 0;
+  std::vector<Index> indexes_;
+  Predicate filter_;
+};
+
+}  // namespace skyloom

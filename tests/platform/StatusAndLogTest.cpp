@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "platform/DebugLog.h"
+#include "platform/StatusMessage.h"
+
+using namespace skyloom;
+
+TEST(StatusMessage, KindsAndPoints) {
+  struct Case {
+    std::string current, message;
+    int kind;
+    std::string want;
+  } cases[] = {
+      {"old", "Processing flight data. Please wait", 63, "Processing flight data. Please wait."},
+      {"old", "Connecting to server.", 63, "Connecting to server.."},
+      {"old", "", 40, "Use the right mouse button for more options."},
+      {"old", "", 85, "Welcome to Zeltar Skyloom 8"},
+      {"old", "", 61, "Unable to contact server. Trying again in 10 seconds. Click here for details..."},
+      {"old", "Server busy", 61,
+       "Server busy. Unable to contact server. Trying again in 10 seconds. Click here for details..."},
+      {"old", "", 69, "old"},
+      {"old", "new", 69, "new. old"},
+      {"old", "", 12, "old."},
+      {"old", "msg", 12, "msg. old."},
+      {"old", "", 63, "."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ComposeStatusText(c.current, c.message, c.kind), c.want) << c.kind;
+}
+
+TEST(DebugLog, ThresholdFromTheCommandLine) {
+  struct Case {
+    const char* line;
+    int want;
+  } cases[] = {
+      {"skyloom", 0},
+      {"skyloom /debug", 1},
+      {"skyloom /Debug /LEVEL2", 2},
+      {"skyloom /DEBUG /level0", 0},
+      {"skyloom /DEBUG /LEVELx", 1},
+      {"skyloom /DEBUG /LEVEL", 1},
+      {"skyloom /LEVEL2", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DebugLogThresholdFor(c.line), c.want) << c.line;
+}

@@ -1,0 +1,107 @@
+// Logo and silhouette indexes and airport distances of flight records, and the image lists behind them.
+#include <gtest/gtest.h>
+
+#include "RefDataFixture.h"
+#include "refdata/DerivedFlightValues.h"
+#include "refdata/GreatCircle.h"
+#include "refdata/ReferenceData.h"
+
+namespace skyloom {
+namespace {
+
+using testing::DataFolder;
+using testing::InFlightLine;
+using testing::WriteBmp;
+using testing::WriteText;
+
+class DerivedValuesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string& d = folder.Dir();
+    WriteBmp(d + "logos/DLH.bmp", 100, 30, 0xFF0000);  // resized to 85 x 20
+    WriteBmp(d + "logos/AAL.bmp", 85, 20, 0x00FF00);
+    WriteText(d + "logos/broken.bmp", "BM not really a bitmap");
+    WriteText(d + "logos/notes.txt", "ignored");
+    WriteBmp(d + "logos/BAW.BMP", 85, 20, 0x0000FF);  // only names with ".bmp" in lower case count
+    WriteBmp(d + "silhouettes/B738.bmp", 60, 25, 0x123456);
+    WriteBmp(d + "flags/de.bmp", 16, 11, 0xFFFFFF);
+    ref = std::make_unique<ReferenceData>(d);
+    ref->DataModuleCreate();
+  }
+  int Add(const std::string& line) {
+    store.MutableLines().push_back(line);
+    return store.Count() - 1;
+  }
+  DataFolder folder;
+  std::unique_ptr<ReferenceData> ref;
+  FlightStore store;
+};
+
+TEST_F(DerivedValuesTest, ImageListsSkipBadFilesAndResize) {
+  const ImageList& logos = ref->ImageListAirlineLogos();
+  ASSERT_EQ(logos.Count(), 2);
+  EXPECT_EQ(logos.Image(0).size(), QSize(85, 20));
+  EXPECT_EQ(logos.Image(1).size(), QSize(85, 20));
+  EXPECT_EQ(logos.Image(0).pixel(10, 10) & 0xFFFFFF, 0x00FF00u);  // AAL sorts first
+  EXPECT_EQ(ref->AirlineLogoIdx("AAL.BMP"), "0");
+  EXPECT_EQ(ref->AirlineLogoIdx("DLH.BMP"), "1");
+  EXPECT_EQ(ref->AirlineLogoIdx("BROKEN.BMP"), "");
+  EXPECT_EQ(ref->AirlineLogoIdx("BAW.BMP"), "");
+  EXPECT_EQ(ref->ImageListSilhouettes().Image(0).size(), QSize(76, 20));
+  EXPECT_EQ(ref->ImageListFlags().Image(0).size(), QSize(16, 11));
+  EXPECT_EQ(ref->kbmMemTableFlags().Text(0, "name"), "DE.BMP");
+}
+
+TEST_F(DerivedValuesTest, LogoIndexNeedsAnAirlineIdentifier) {
+  EXPECT_EQ(AirlineLogoIndex(store, Add(InFlightLine("DLH400", "EDDF", "KJFK", "1", "50", "B738")), *ref), 1);
+  EXPECT_EQ(AirlineLogoIndex(store, Add(InFlightLine("aal12", "EDDF", "KJFK", "1", "50", "B738")), *ref), 0);
+  // A registration that begins like an airline code has no logo.
+  EXPECT_EQ(AirlineLogoIndex(store, Add(InFlightLine("DLHAB", "EDDF", "KJFK", "1", "50", "B738")), *ref), -1);
+  EXPECT_EQ(AirlineLogoIndex(store, Add(InFlightLine("AAL-X1", "EDDF", "KJFK", "1", "50", "B738")), *ref), -1);
+  EXPECT_EQ(AirlineLogoIndex(store, Add(InFlightLine("", "EDDF", "KJFK", "1", "50", "B738")), *ref), -1);
+  EXPECT_EQ(AirlineLogoIndex(store, Add(InFlightLine("KLM1", "EDDF", "KJFK", "1", "50", "B738")), *ref), -1);
+  EXPECT_EQ(AirlineLogoIndex(store, 99, *ref), -1);
+}
+
+TEST_F(DerivedValuesTest, SilhouetteIndexByType) {
+  EXPECT_EQ(SilhouetteIndex(store, Add(InFlightLine("DLH1", "", "", "1", "50", "b738")), *ref), "0");
+  EXPECT_EQ(SilhouetteIndex(store, Add(InFlightLine("DLH1", "", "", "1", "50", "A320")), *ref), "");
+  EXPECT_EQ(SilhouetteIndex(store, Add(InFlightLine("DLH1", "", "", "1", "50", "")), *ref), "");
+}
+
+TEST_F(DerivedValuesTest, DistancesToAirports) {
+  // At the origin's own position.
+  int at = Add(InFlightLine("DLH400", "EDDF", "KJFK", "8.570556", "50.033333", "B738"));
+  EXPECT_EQ(DistanceFromOrigin(store, at, *ref), 0);
+  EXPECT_EQ(DistanceToDestination(store, at, *ref), 3340);  // Frankfurt to New York
+  // One degree of latitude south of Frankfurt on its meridian.
+  int south = Add(InFlightLine("DLH400", "EDDF", "KJFK", "8.570556", "49.033333", "B738"));
+  EXPECT_EQ(DistanceFromOrigin(store, south, *ref), 60);
+  // Unknown airports, a three-letter code, an airport at 0, 0 and a blank code give -1.
+  int unknown = Add(InFlightLine("DLH400", "ZZZZ", "FRA", "8", "50", "B738"));
+  EXPECT_EQ(DistanceFromOrigin(store, unknown, *ref), -1);
+  EXPECT_EQ(DistanceToDestination(store, unknown, *ref), -1);
+  int nullIsland = Add(InFlightLine("DLH400", "XZER", "", "8", "50", "B738"));
+  EXPECT_EQ(DistanceFromOrigin(store, nullIsland, *ref), -1);
+  EXPECT_EQ(DistanceToDestination(store, nullIsland, *ref), -1);
+  // A position of "-99.99" reads as 0, 0: the distance is measured from there.
+  int noPosition = Add(InFlightLine("DLH400", "EDDF", "", "-99.99", "-99.99", "B738"));
+  EXPECT_EQ(DistanceFromOrigin(store, noPosition, *ref), 3034);
+  EXPECT_EQ(DistanceFromOrigin(store, 1000, *ref), 0);
+}
+
+TEST(GreatCircleTest, ArcLengthInGlobeUnits) {
+  const std::int64_t deg = 5400000;
+  EXPECT_EQ(GreatCircleDistance(0, 0, 0, deg), deg);
+  EXPECT_EQ(GreatCircleDistance(0, 0, deg, 0), deg);  // along the equator
+  EXPECT_EQ(GreatCircleDistance(3 * deg, 45 * deg, 3 * deg, 45 * deg), 0);
+  EXPECT_EQ(GreatCircleDistance(0, 0, 180 * deg, 0), 180 * deg);  // antipodes stay finite
+  EXPECT_EQ(GreatCircleDistance(-90 * deg, 89 * deg, 90 * deg, 89 * deg), 2 * deg);  // over the pole
+  EXPECT_EQ(GUToNauticalMiles(deg), 60);
+  EXPECT_EQ(GUToNauticalMiles(135000), 2);  // 1.5 NM rounds half to even
+  EXPECT_EQ(GUToNauticalMiles(225000), 2);  // 2.5 NM too
+  EXPECT_EQ(AirportDegreesToGU(1e12), 0);
+}
+
+}  // namespace
+}  // namespace skyloom
