@@ -19,9 +19,6 @@ namespace {
 
 constexpr const char* kFlightDataPath = "/flightdata/";
 constexpr const char* kImagesPath = "/Images/";
-constexpr const char* kAdminPath = "/skyloom-admin/";
-constexpr const char* kNexRadSuffix = "nex";
-constexpr const char* kCloudSuffix = "cld";
 
 bool IsLoopback(const std::string& addr) {
   return addr == "127.0.0.1" || addr == "::1" || addr == "::ffff:127.0.0.1" || StartsWith(addr, "127.");
@@ -177,14 +174,13 @@ std::string FlightDataServer::StatusText(const std::string& baseUrl) const {
   auto snap = Current();
   if (!snap) return "1 No flight data available yet";
   UtcSeconds wt = WeatherTime(snap->dataTime);
-  std::string stamp = FormatUtc(wt, "yyyymmddhhnn");
   std::string hhnn = FormatUtc(wt, "hhnn");
   std::string s;
   s += "0 Flight data " + FormatUtc(snap->dataTime, "yyyymmddhhnnss") + " ready - " + baseUrl + kFlightDataPath +
        snap->name + "\r\n";
   s += "Flights " + std::to_string(snap->flights) + "\r\n";
-  s += "0 NexRad " + hhnn + " UTC - " + baseUrl + kImagesPath + stamp + ".anz" + kNexRadSuffix + "\r\n";
-  s += "0 Cloud cover " + hhnn + " UTC - " + baseUrl + kImagesPath + stamp + ".anz" + kCloudSuffix + "\r\n";
+  s += "0 NexRad " + hhnn + " UTC - " + baseUrl + kImagesPath + WeatherArchiveName(WeatherKind::NexRad, wt) + "\r\n";
+  s += "0 Cloud cover " + hhnn + " UTC - " + baseUrl + kImagesPath + WeatherArchiveName(WeatherKind::Cloud, wt) + "\r\n";
   return s;
 }
 
@@ -277,27 +273,15 @@ void FlightDataServer::HandleImage(const httplib::Request& req, httplib::Respons
   if (faults_.Fires(Fault::Unreachable)) return Drop(res);
   if (!Delay()) return Drop(res);
   const std::string name = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
-  // "yyyymmddhhnn.anz" + kind
-  std::optional<WeatherKind> kind;
-  if (name.size() == 19 && name.compare(12, 4, ".anz") == 0) {
-    std::string k = name.substr(16);
-    if (k == kNexRadSuffix) kind = WeatherKind::NexRad;
-    if (k == kCloudSuffix) kind = WeatherKind::Cloud;
-  }
-  std::optional<UtcSeconds> t;
-  if (kind && ParseInteger(name.substr(0, 12))) {
-    try {
-      t = ParseDataTime(name.substr(0, 12));
-    } catch (const std::exception&) {
-    }
-  }
-  if (!kind || !t) {
+  WeatherKind kind;
+  UtcSeconds t = 0;
+  if (!ParseWeatherArchiveName(name, kind, t)) {
     res.status = 404;
     res.set_content("Not Found", "text/plain");
     return;
   }
   try {
-    res.set_content(WeatherArchive(*kind, *t), "application/zip");
+    res.set_content(WeatherArchive(kind, t), "application/zip");
   } catch (const std::exception& e) {
     res.status = 500;
     res.set_content(e.what(), "text/plain");

@@ -62,10 +62,17 @@ std::string CleanText(const std::string& s) {
 
 }  // namespace
 
-std::vector<std::vector<std::pair<std::string, std::string>>> ReadTableFile(const std::string& path) {
-  std::vector<std::vector<std::pair<std::string, std::string>>> rows;
+std::vector<TableRow> ReadTableFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return rows;
+  if (!in) return {};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ReadTableText(text.str());
+}
+
+std::vector<TableRow> ReadTableText(const std::string& text) {
+  std::vector<TableRow> rows;
+  std::istringstream in(text);
   std::string line;
   std::vector<std::string> header;
   while (std::getline(in, line)) {
@@ -86,7 +93,7 @@ std::vector<std::vector<std::pair<std::string, std::string>>> ReadTableFile(cons
       continue;
     }
     if (fields.size() != header.size()) continue;
-    std::vector<std::pair<std::string, std::string>> row;
+    TableRow row;
     for (std::size_t i = 0; i < header.size(); ++i) row.emplace_back(header[i], fields[i]);
     rows.push_back(std::move(row));
   }
@@ -107,14 +114,15 @@ ReferenceData ReferenceData::Load(const std::string& dataDir) {
   if (dataDir.empty()) return d;
   const std::string dir = dataDir.back() == '/' ? dataDir : dataDir + "/";
 
-  // Airports: known codes take the table's position and names; airports with both codes join the traffic.
+  // Airports: known codes take the table's position and names; other airports with both codes are served by
+  // general aviation only (weight 0), so that thousands of small fields do not drown the airline network.
   for (const auto& row : ReadTableFile(dir + "D004.dat")) {
     std::string icao = ToUpper(Value(row, "IDENT4")), iata = ToUpper(Value(row, "IDENT3"));
     auto lat = ParseDecimal(Value(row, "LAT")), lon = ParseDecimal(Value(row, "LONG"));
     if (!IsCode(icao, 4) || !IsCode(iata, 3) || !lat || !lon) continue;
     if (*lat < -89 || *lat > 89 || *lon < -180 || *lon > 180 || (*lat == 0 && *lon == 0)) continue;
     Airport a{icao, iata, CleanText(Value(row, "NAME")), CleanText(Value(row, "CITY")),
-              CleanText(Value(row, "COUNTRY")), {*lat, *lon}, 1};
+              CleanText(Value(row, "COUNTRY")), {*lat, *lon}, 0};
     int idx = d.AirportIndex(icao);
     if (idx >= 0) {
       a.weight = d.airports[idx].weight;

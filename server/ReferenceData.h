@@ -12,7 +12,7 @@ namespace skyloom::server {
 struct Airport {
   std::string icao, iata, name, city, country;
   LatLon pos;
-  int weight = 1;  // relative traffic
+  int weight = 1;  // relative airline traffic; 0: general aviation only
 };
 
 struct Airline {
@@ -55,6 +55,8 @@ class ReferenceData {
 
 // Reads one table file: a header line naming the fields (quoted or not), then comma-separated rows with '"'
 // as quote character. Returns rows as field-name -> value maps in file order; an unreadable file gives none.
-std::vector<std::vector<std::pair<std::string, std::string>>> ReadTableFile(const std::string& path);
+using TableRow = std::vector<std::pair<std::string, std::string>>;
+std::vector<TableRow> ReadTableFile(const std::string& path);
+std::vector<TableRow> ReadTableText(const std::string& text);
 
 }  // namespace skyloom::server

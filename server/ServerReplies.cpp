@@ -20,13 +20,15 @@ std::string Fixed(double v, int decimals) {
   s += std::to_string(x / scale);
   if (decimals > 0) {
     std::string frac = std::to_string(x % scale);
-    s += "." + std::string(static_cast<std::size_t>(decimals) - frac.size(), '0') + frac;
+    s += '.';
+    s.append(static_cast<std::size_t>(decimals) - frac.size(), '0');
+    s += frac;
   }
   return s;
 }
 
 std::string Two(int v) {
-  char b[8];
+  char b[16];
   std::snprintf(b, sizeof b, "%02d", v);
   return b;
 }
@@ -79,7 +81,11 @@ Weather Observe(const Airport& a, std::uint64_t seed, UtcSeconds t) {
   return w;
 }
 
-std::string TempCode(int c) { return (c < 0 ? "M" : "") + Two(std::abs(c)); }
+std::string TempCode(int c) {
+  std::string s = c < 0 ? "M" : "";
+  s += Two(std::abs(c));
+  return s;
+}
 
 std::string Raw(const Weather& w) {
   CivilTime c = ToCivil(w.observed);
@@ -90,11 +96,17 @@ std::string Raw(const Weather& w) {
   s += wind;
   if (w.imperial) {
     int sm = std::max(1, static_cast<int>(std::lround(w.visibilityM / 1609.0)));
-    s += " " + std::to_string(std::min(10, sm)) + "SM";
+    s += ' ';
+    s += std::to_string(std::min(10, sm));
+    s += "SM";
   } else {
-    s += " " + (w.visibilityM >= 9999 ? std::string("9999") : std::to_string(w.visibilityM));
+    s += ' ';
+    s += w.visibilityM >= 9999 ? std::string("9999") : std::to_string(w.visibilityM);
   }
-  if (!w.precipitation.empty()) s += " " + w.precipitation;
+  if (!w.precipitation.empty()) {
+    s += ' ';
+    s += w.precipitation;
+  }
   if (w.cloudCode.empty()) {
     s += w.imperial ? " CLR" : " NSC";
   } else {
@@ -103,7 +115,10 @@ std::string Raw(const Weather& w) {
     s += cl;
     if (w.precipitation == "+TSRA") s += "CB";
   }
-  s += " " + TempCode(w.tempC) + "/" + TempCode(w.dewC);
+  s += ' ';
+  s += TempCode(w.tempC);
+  s += '/';
+  s += TempCode(w.dewC);
   if (w.imperial) {
     char a[16];
     std::snprintf(a, sizeof a, " A%04d", static_cast<int>(std::lround(w.qnh * 2.953)));

@@ -92,7 +92,12 @@ std::string TrafficModel::MakeRegistration(Rng& r, const std::string& prefix) co
 void TrafficModel::Build() {
   airportCumWeight_.clear();
   double sum = 0;
-  for (const Airport& a : ref_.airports) airportCumWeight_.push_back(sum += std::max(1, a.weight));
+  for (const Airport& a : ref_.airports) airportCumWeight_.push_back(sum += std::max(0, a.weight));
+  if (sum <= 0) {
+    // Only general-aviation fields: every airport counts the same.
+    sum = 0;
+    for (double& w : airportCumWeight_) w = ++sum;
+  }
   if (ref_.airports.size() < 2 || ref_.types.empty()) return;
 
   double airlineTotal = 0;
@@ -128,12 +133,12 @@ void TrafficModel::Build() {
     // Route: an airline flies from one of its hubs; general aviation hops between nearby airports.
     double dist = 0;
     for (int attempt = 0; attempt < 60; ++attempt) {
-      s.from = PickAirport(r);
+      s.from = ga && r.Chance(0.5) ? r.Below(static_cast<int>(ref_.airports.size())) : PickAirport(r);
       if (al && !al->hubs.empty()) {
         int hub = ref_.AirportIndex(al->hubs[static_cast<std::size_t>(r.Below(static_cast<int>(al->hubs.size())))]);
         if (hub >= 0) s.from = hub;
       }
-      s.to = PickAirport(r);
+      s.to = ga && r.Chance(0.5) ? r.Below(static_cast<int>(ref_.airports.size())) : PickAirport(r);
       if (s.to == s.from) continue;
       dist = DistanceNm(ref_.airports[s.from].pos, ref_.airports[s.to].pos);
       double maxDist = ga ? 1200 : (al && !al->longHaul ? 2800 : 7800);

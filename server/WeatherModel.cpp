@@ -43,6 +43,26 @@ std::vector<LatLon> Outline(LatLon c, double radiusDeg, std::uint64_t shapeSeed,
 
 }  // namespace
 
+std::string WeatherArchiveName(WeatherKind kind, UtcSeconds t) {
+  return FormatUtc(t, "yyyymmddhhnn") + ".anz" + (kind == WeatherKind::NexRad ? "nex" : "cld");
+}
+
+bool ParseWeatherArchiveName(const std::string& name, WeatherKind& kind, UtcSeconds& t) {
+  if (name.size() != 19 || name.compare(12, 4, ".anz") != 0) return false;
+  for (int i = 0; i < 12; ++i)
+    if (name[static_cast<std::size_t>(i)] < '0' || name[static_cast<std::size_t>(i)] > '9') return false;
+  const std::string k = name.substr(16);
+  if (k == "nex") kind = WeatherKind::NexRad;
+  else if (k == "cld") kind = WeatherKind::Cloud;
+  else return false;
+  try {
+    t = ParseDataTime(name.substr(0, 12));
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
 WeatherModel::WeatherModel(std::uint64_t seed) {
   Rng r(HashOf(seed, 0x3ea7e4));
   for (int i = 0; i < 28; ++i) {

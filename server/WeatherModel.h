@@ -3,6 +3,7 @@
 // Each becomes a set of closed outlines with an integer value: radar reflectivity 20..74, cloud cover class
 // 1..5. Stronger outlines lie inside weaker ones of the same cell.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/DateTime.h"
@@ -16,6 +17,11 @@ struct WeatherPolygon {
 };
 
 enum class WeatherKind { NexRad, Cloud };
+
+// Archive file names: the weather time stamp "yyyymmddhhnn", ".anz" and three letters naming the kind.
+std::string WeatherArchiveName(WeatherKind kind, UtcSeconds t);
+// The kind and time of an archive name; false for anything else.
+bool ParseWeatherArchiveName(const std::string& name, WeatherKind& kind, UtcSeconds& t);
 
 class WeatherModel {
  public:

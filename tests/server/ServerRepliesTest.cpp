@@ -130,7 +130,9 @@ TEST_F(ServerRepliesTest, FlightDataFileLoadsWithTheModelsCountsAndBlockedList) 
       EXPECT_EQ(s.GroundSpeed(i), std::to_string(f.speedKt));
       EXPECT_EQ(s.PositionSource(i), f.source);
     }
-    if (f.state == 'A' && !f.hasPosition) EXPECT_EQ(s.SourceClass(i), "0");
+    if (f.state == 'A' && !f.hasPosition) {
+      EXPECT_EQ(s.SourceClass(i), "0");
+    }
     EXPECT_EQ(Trim(s.Progress(i)), std::to_string(f.progress));
   }
   EXPECT_GT(blockedShown, 0);

@@ -109,7 +109,9 @@ TEST(TrafficModelTest, SnapshotHoldsEveryStateWithPlausibleValues) {
       EXPECT_EQ(f.id, (slot.blocked ? "#" : "") + f.registration);
     }
     blocked += f.id[0] == '#';
-    if (f.state == 'P') EXPECT_EQ(f.actualDeparture, 0);
+    if (f.state == 'P') {
+      EXPECT_EQ(f.actualDeparture, 0);
+    }
     if (f.state != 'A') continue;
     const AircraftType& type = model.Reference().types[static_cast<std::size_t>(slot.type)];
     sources.insert(f.source);
@@ -123,7 +125,16 @@ TEST(TrafficModelTest, SnapshotHoldsEveryStateWithPlausibleValues) {
     EXPECT_LT(f.heading, 360);
     EXPECT_GE(f.progress, 0);
     EXPECT_LE(f.progress, 100);
-    EXPECT_EQ(f.verticalRate > 0, f.status == "Climb" || (f.verticalRate > 0 && f.status != "Descend"));
+    if (f.status == "Climb") {
+      EXPECT_GT(f.verticalRate, 0) << f.id;
+    }
+    if (f.status == "Descend") {
+      EXPECT_LT(f.verticalRate, 0) << f.id;
+    }
+    if (f.status == "Cruise" || f.status == "Active" || f.status == "In-Flight" || f.status == "Leveled") {
+      EXPECT_EQ(f.verticalRate, 0) << f.id;
+      EXPECT_GE(f.altitudeFt, 3000) << f.id;
+    }
   }
   for (char s : {'P', 'A', 'L', 'K', 'T', 'C'}) EXPECT_GT(states[s], 0) << s;
   EXPECT_GT(states['D'] + states['U'], 0);
