@@ -1,5 +1,7 @@
 #include "flightdata/ContainerFormat.h"
 
+#include "flightdata/Crc32Fast.h"
+
 #include <zlib.h>
 
 #include <cstring>
@@ -91,17 +93,6 @@ int DefaultBlockSize(int mode) {
   }
 }
 
-std::uint32_t Crc32(const void* data, std::size_t size) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  const auto* p = static_cast<const Bytef*>(data);
-  // crc32 takes a uInt length; feed very large buffers in pieces.
-  while (size > 0) {
-    const auto n = static_cast<uInt>(size > (1u << 30) ? (1u << 30) : size);
-    crc = crc32(crc, p, n);
-    p += n;
-    size -= n;
-  }
-  return static_cast<std::uint32_t>(crc);
-}
+std::uint32_t Crc32(const void* data, std::size_t size) { return UpdateCrc32(0, data, size); }
 
 }  // namespace skyloom
