@@ -1,0 +1,18 @@
+#pragma once
+// The synchronous hand-over from the download worker to the main thread: the command runs in the event loop
+// of `context`'s thread while the worker waits (a blocking queued call). Called on that thread itself, the
+// command runs at once.
+#include <functional>
+
+#include "flightdata/DownloadWorker.h"
+
+class QObject;
+
+namespace skyloom {
+
+TDownloadWorker::HandOver MainThreadHandOver(QObject* context, std::function<void(TSync_params_mensagem&)> process);
+
+// Runs `job` on `context`'s thread and waits for it; runs it directly when already there.
+void RunOnThreadOf(QObject* context, const std::function<void()>& job);
+
+}  // namespace skyloom
