@@ -54,6 +54,8 @@ void PrepareTempFolder(const std::string& appDir) {
   }
 }
 
+const char* const kProductTitle = "Zeltar Skyloom 8";
+
 std::string VersionText() {
   const std::string tag = kProgVers;  // "QVTR810"
   return "Version " + tag.substr(4, 1) + "." + tag.substr(5);
@@ -105,8 +107,7 @@ Tmainform::Tmainform(Tfligmodu& fligmodu, QWidget* parent) : QMainWindow(parent)
   // 10
   Settings::Instance().WriteString(setting::kGeneral, "QVTRpath", AppDir());
   // 12
-  setWindowTitle(QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("Zeltar Skyloom 8")
-                                                                   : QApplication::applicationDisplayName());
+  setWindowTitle(QString::fromLatin1(kProductTitle));
   resize(1280, 800);
   qApp->installEventFilter(this);
 }

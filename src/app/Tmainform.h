@@ -133,6 +133,9 @@ std::string ServerScriptAddress(const std::string& appDir);
 // Deletes every file in "Temp" of the home folder, or creates the folder when missing; errors are ignored.
 void PrepareTempFolder(const std::string& appDir);
 
+// The application title and main window caption.
+extern const char* const kProductTitle;
+
 // "Version " + the fifth character of the version tag, a point, and the rest from the sixth on.
 std::string VersionText();
 

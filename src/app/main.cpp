@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   TdhsOneInstanceApp guard(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
   if (!guard.Acquire()) return TdhsOneInstanceApp::kSecondInstanceExitCode;
 
-  QApplication::setApplicationDisplayName("Zeltar Skyloom 8");
+  QApplication::setApplicationDisplayName(kProductTitle);
   const std::string exeDir = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath().toStdString();
   SetAppDir(ResolveHomeDir(options.home, exeDir));
 
@@ -169,11 +169,6 @@ int main(int argc, char** argv) {
   // The worker may be waiting for the main thread; serve it until it has ended (a request in flight is
   // aborted by the stop flag), then let it go.
   fligmodu.StopFlag = 1;
-  worker.Terminate();
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (worker.Running() && std::chrono::steady_clock::now() < until) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  FinishWorker(worker, std::chrono::seconds(5));
   return rc;
 }

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
+#include <QCoreApplication>
+#include <thread>
 
 namespace skyloom {
 
@@ -22,6 +24,16 @@ TDownloadWorker::HandOver MainThreadHandOver(QObject* context, std::function<voi
     if (!target) return;
     RunOnThreadOf(target, [&] { process(params); });
   };
+}
+
+bool FinishWorker(TDownloadWorker& worker, std::chrono::milliseconds limit) {
+  worker.Terminate();
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (worker.Running() && std::chrono::steady_clock::now() < until) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return !worker.Running();
 }
 
 }  // namespace skyloom
