@@ -5,6 +5,7 @@
 #include <string>
 
 #include "flightdata/DownloadWorker.h"
+#include "platform/DebugLog.h"
 #include "platform/HttpFetch.h"
 #include "platform/Stream.h"
 #include "platform/SystemProxy.h"
@@ -32,6 +33,12 @@ class Host : public skyloom::DownloadHost, public skyloom::LoadHost {
 };
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The cycle's log lines would only slow the run down.
+  skyloom::SetDebugLogCommandLine({"fuzz", "/DEBUG", "/LEVEL2"});
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
