@@ -122,7 +122,10 @@ class LiveTraffic : public ::testing::Test {
   void StartServer(std::vector<std::string> extra = {}) {
     std::vector<std::string> argv = {std::string(SKYLOOM_BINARY_DIR) + "/skyloom-server", "--port", "0", "--flights",
                                      "400", "--interval", "3600"};
-    argv.insert(argv.end(), extra.begin(), extra.end());
+    argv.insert(argv.end(), extra.begin(), extra.end());  // a later --port wins
+    server_.reset();
+    std::error_code ec;
+    fs::remove(root_ / "server.out", ec);
     server_ = std::make_unique<Child>(argv, std::vector<std::string>{}, root_ / "server.out");
     ASSERT_TRUE(WaitUntil([&] { return ReadFile(root_ / "server.out").find("listening on http://") != std::string::npos; },
                           60s))

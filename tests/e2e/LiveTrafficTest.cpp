@@ -91,6 +91,21 @@ TEST_F(LiveTraffic, UnreachableServerIsRetriedEveryTenSecondsUntilItIsBack) {
   EXPECT_EQ(TraceLines()[static_cast<std::size_t>(loaded)], Panel(0, ExpectedCounts(Base())));
 }
 
+TEST_F(LiveTraffic, ServerStoppedAndStartedAgainIsFoundAgain) {
+  StartServer();
+  StartClient();
+  ASSERT_GE(WaitForPrefix("0\tTotal: "), 0) << ReadFile(Log());
+  const std::string port = Base().substr(Base().rfind(':') + 1);
+  server_->Signal(SIGTERM);
+  ASSERT_TRUE(server_->Wait(30s).has_value());
+  const int down = WaitForLine(kUnreachable);
+  ASSERT_GE(down, 0) << ReadFile(Log());
+  ASSERT_GE(WaitForLine(kUnreachable, down + 1), 0);  // and again 10 seconds later
+  StartServer({"--port", port});
+  ASSERT_EQ(Base().substr(Base().rfind(':') + 1), port);
+  EXPECT_GE(WaitForPrefix("0\tTotal: ", down), 0) << ReadFile(Log());
+}
+
 TEST_F(LiveTraffic, RefusalWaitsForTheNextRegularCycle) {
   StartServer({"--fault", "refusal"});
   StartClient();
