@@ -159,8 +159,18 @@ class LiveTraffic : public ::testing::Test {
     return *clients_.back();
   }
 
+ public:
   std::vector<std::string> TraceLines() const { return Lines(ReadFile(Trace())); }
+  static bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(20ms);
+    }
+    return true;
+  }
 
+ protected:
   // Index of the first trace line at or after `from` equal to `line`, or -1.
   int Find(const std::string& line, int from = 0) const {
     const auto lines = TraceLines();
@@ -184,15 +194,6 @@ class LiveTraffic : public ::testing::Test {
     int at = -1;
     WaitUntil([&] { return (at = FindPrefix(prefix, from)) >= 0; }, limit);
     return at;
-  }
-
-  static bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(20ms);
-    }
-    return true;
   }
 
   const std::string& Base() const { return base_; }

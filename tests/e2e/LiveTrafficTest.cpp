@@ -35,6 +35,7 @@ std::string ExpectedCounts(const std::string& base) {
 struct CountdownRun {
   std::vector<std::string> texts;
   int requestLine = -1;
+  bool complete = false;  // the tick after the request has been seen
   bool restarted = false;
 };
 
@@ -45,12 +46,20 @@ CountdownRun CountdownAfter(const std::vector<std::string>& lines, int from) {
     if (l.rfind("3\t", 0) != 0) continue;
     const std::string text = l.substr(2, 5);
     if (run.requestLine >= 0) {
+      run.complete = true;
       run.restarted = text == "00:29";
       break;
     }
     run.texts.push_back(text);
     if (text == "00:00") run.requestLine = i;
   }
+  return run;
+}
+
+// The same once the tick after the request has been written (or after a minute).
+CountdownRun WaitForCountdown(const LiveTraffic& t, int from) {
+  CountdownRun run;
+  LiveTraffic::WaitUntil([&] { return (run = CountdownAfter(t.TraceLines(), from)).complete; }, 60s);
   return run;
 }
 
@@ -79,7 +88,7 @@ TEST_F(LiveTraffic, UnreachableServerIsRetriedEveryTenSecondsUntilItIsBack) {
   ASSERT_GE(next, 0);
   ASSERT_GE(WaitForLine(kUnreachable, next), 0);
   // The next attempt comes 10 ticks later: the countdown runs from 00:09 to 00:00, and only then.
-  const CountdownRun run = CountdownAfter(TraceLines(), first);
+  const CountdownRun run = WaitForCountdown(*this, first);
   EXPECT_EQ(run.texts, Countdown(9));
   EXPECT_TRUE(run.restarted);
   EXPECT_LT(run.requestLine, next);
@@ -114,7 +123,7 @@ TEST_F(LiveTraffic, RefusalWaitsForTheNextRegularCycle) {
   const int second = WaitForLine(kAdding, first + 1);
   ASSERT_GE(second, 0);
   // A whole cycle of 30 ticks from the first request, and nothing loaded or reported as unreachable.
-  const CountdownRun run = CountdownAfter(TraceLines(), FindPrefix("3\t") - 1);
+  const CountdownRun run = WaitForCountdown(*this, FindPrefix("3\t") - 1);
   EXPECT_EQ(run.texts, Countdown(29));
   EXPECT_TRUE(run.restarted);
   EXPECT_LT(first, run.requestLine);
@@ -135,7 +144,18 @@ TEST_F(LiveTraffic, CorruptContainerKeepsThePreviousStore) {
   const int retry = WaitForLine(kAdding, invalid);
   ASSERT_GE(retry, 0);
   ASSERT_GE(WaitForLine(kInvalid, retry), 0);
-  const CountdownRun run = CountdownAfter(TraceLines(), invalid);
+  // The worker sets the counter just before it reports, so a tick may show 00:09 before the message does: the
+  // run is taken from the first 00:09 after the download began.
+  const auto lines = TraceLines();
+  int downloading = invalid;
+  while (downloading > 0 &&
+         lines[static_cast<std::size_t>(downloading)] !=
+             Panel(1, "Downloading flight data from server. Process may take a few seconds."))
+    --downloading;
+  ASSERT_GT(downloading, loaded);
+  const int nine = Find(Panel(3, "00:09 to Next Update "), downloading);
+  ASSERT_GE(nine, 0);
+  const CountdownRun run = WaitForCountdown(*this, nine - 1);
   EXPECT_EQ(run.texts, Countdown(9));
   EXPECT_LT(run.requestLine, retry);
   EXPECT_EQ(FindPrefix("0\t", invalid), -1);
