@@ -74,6 +74,8 @@ CurlHttpFetcher::CurlHttpFetcher(SettingsSource settings, ErrorMessage errorMess
 bool CurlHttpFetcher::Get(const std::string& address, const std::function<bool(const char*, std::size_t)>& sink,
                           std::string* finalAddress) {
   if (finalAddress) finalAddress->clear();
+  // Nothing goes out any more once the main window has closed.
+  if (aborted_ && aborted_()) return false;
   try {
     GlobalInitOnce();
     Easy easy;
