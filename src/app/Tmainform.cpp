@@ -20,6 +20,7 @@
 #include "app/StatusPanels.h"
 #include "app/Tbasemodu.h"
 #include "flightdata/DownloadWorker.h"
+#include "flightdata/MainThreadHandOver.h"
 #include "flightdata/ServerInterface.h"
 #include "flightdata/Tfligmodu.h"
 #include "lists/FlightListsPanel.h"
@@ -284,6 +285,15 @@ void Tmainform::BringToFront() {
   raise();
   activateWindow();
   Log("Brought to the front by a second instance");
+}
+
+void Tmainform::ShowErrorMessage(const std::string& text) {
+  RunOnThreadOf(this, [&] {
+    if (errorDialog_)
+      errorDialog_(text);
+    else
+      QMessageBox::critical(this, windowTitle(), QString::fromLatin1(text.data(), static_cast<int>(text.size())));
+  });
 }
 
 void Tmainform::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,7 @@
 // commands and the countdown, and runs the deferred start and the orderly close.
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,11 @@ class Tmainform : public QMainWindow,
   void StartMapServer();
   // A second instance was started: come to the front, restored when minimised.
   void BringToFront();
+  // An error message box with an OK button, shown on the main thread whichever thread asks (the fetch's
+  // "Invalid Proxy Definition." may come from the download worker, which waits until it is closed).
+  void ShowErrorMessage(const std::string& text);
+  // Where error messages go; a modal message box unless replaced (tests replace it).
+  void SetErrorDialog(std::function<void(const std::string&)> show) { errorDialog_ = std::move(show); }
 
   // LoadHost, ListsHost, ReferenceLoadHost
   void ShowStatus(int type, const std::string& text, int kind) override;
@@ -124,6 +130,7 @@ class Tmainform : public QMainWindow,
   std::string scriptAddress_;
   bool busy_ = false;
   bool closed_ = false;
+  std::function<void(const std::string&)> errorDialog_;
 };
 
 // The server script address: the text of "data/S001.dat" in the home folder when that file exists, else the

@@ -102,11 +102,7 @@ int main(int argc, char** argv) {
   // Each request has its own client; a request still running when the window closes is abandoned.
   CurlHttpFetcher fetcher(
       {},
-      [&mainform](const std::string& message) {
-        RunOnThreadOf(&mainform, [&] {
-          QMessageBox::critical(&mainform, "Zeltar Skyloom 8", QString::fromStdString(message));
-        });
-      },
+      [&mainform](const std::string& message) { mainform.ShowErrorMessage(message); },
       [&fligmodu] { return fligmodu.StopFlag == 1; });
   TDownloadWorker worker(fligmodu, fetcher,
                          MainThreadHandOver(&mainform, [&](TSync_params_mensagem& p) {

@@ -9,6 +9,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QThread>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -20,6 +22,7 @@
 #include "flightdata/ServerInterface.h"
 #include "flightdata/Tfligmodu.h"
 #include "platform/AppPaths.h"
+#include "platform/CurlHttpFetcher.h"
 #include "platform/HttpFetch.h"
 #include "platform/Settings.h"
 #include "refdata/RefDataError.h"
@@ -119,6 +122,31 @@ TEST_F(HomeFolder, DownloadCommandIsCheckedWithItsShortcutAndLaterCommandsWait) 
   auto* newMap = form.findChild<QAction*>("newmap1");
   ASSERT_NE(newMap, nullptr);
   EXPECT_FALSE(newMap->isEnabled());
+}
+
+TEST_F(HomeFolder, InvalidProxyMessageFromTheWorkerShowsOnTheMainThread) {
+  Tfligmodu mod;
+  Tmainform form(mod);
+  std::vector<std::string> shown;
+  Qt::HANDLE shownOn = nullptr;
+  form.SetErrorDialog([&](const std::string& text) {
+    shown.push_back(text);
+    shownOn = QThread::currentThreadId();
+  });
+  ProxySettings p;
+  p.options = 1;
+  p.server = "127.0.0.1";
+  p.port = "eighty";
+  CurlHttpFetcher fetch([p] { return p; }, [&form](const std::string& m) { form.ShowErrorMessage(m); });
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    fetch.FetchText("http://127.0.0.1:9/");  // nobody listens there; the message comes first
+    done = true;
+  });
+  while (!done) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  worker.join();
+  EXPECT_EQ(shown, std::vector<std::string>{"Invalid Proxy Definition."});
+  EXPECT_EQ(shownOn, QThread::currentThreadId());
 }
 
 TEST_F(HomeFolder, DeferredStartRequestsTheFirstDownloadAndCloseStopsEverything) {
