@@ -5,7 +5,24 @@
 
 #include "platform/StatusMessage.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace skyloom {
+namespace {
+
+// The end-to-end tests read what the status bar showed from the file named by SKYLOOM_STATUS_TRACE: one line
+// per change, "<panel><TAB><text>".
+void TraceStatusPanel(int panel, const std::string& text) {
+  static const char* path = std::getenv("SKYLOOM_STATUS_TRACE");
+  if (!path || !*path) return;
+  if (std::FILE* f = std::fopen(path, "ab")) {
+    std::fprintf(f, "%d\t%s\n", panel, text.c_str());
+    std::fclose(f);
+  }
+}
+
+}  // namespace
 
 StatusPanels::StatusPanels(QWidget* parent) : QWidget(parent) {
   for (int i = 0; i < 5; ++i) {
@@ -23,6 +40,7 @@ QSize StatusPanels::sizeHint() const { return {1150, 20}; }
 
 void StatusPanels::SetPanelText(int panel, const std::string& text) {
   if (panel < 0 || panel > 4) return;
+  TraceStatusPanel(panel, text);
   labels_[panel]->setText(QString::fromLatin1(text.data(), static_cast<int>(text.size())));
 }
 

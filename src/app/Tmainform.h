@@ -1,32 +1,149 @@
 #pragma once
-// The main window: an MDI frame with the status bar of five panels.
+// The main window: an MDI frame with its menus and tool bars, the side panel of flight lists at the left and
+// the status bar of five panels. It is the host of the flight data loader, the flight lists, the download
+// commands and the countdown, and runs the deferred start and the orderly close.
 #include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string>
 
+#include "flightdata/DownloadCommand.h"
 #include "flightdata/LoadHost.h"
+#include "flightdata/UpdateCountdown.h"
+#include "lists/FlightMapLink.h"
+#include "lists/ListsHost.h"
+#include "refdata/ReferenceLoadHost.h"
 
+class QAction;
+class QCheckBox;
 class QMdiArea;
+class QMenu;
+class QToolBar;
 
 namespace skyloom {
 
+class FlightListsPanel;
+class HttpFetcher;
+class ReferenceImageSource;
 class StatusPanels;
+class TDownloadWorker;
+class Tbasemodu;
+class Tfligmodu;
 
-class Tmainform : public QMainWindow, public LoadHost {
+class Tmainform : public QMainWindow,
+                  public LoadHost,
+                  public ListsHost,
+                  public DownloadHost,
+                  public CountdownHost,
+                  public ReferenceLoadHost {
   Q_OBJECT
  public:
-  explicit Tmainform(QWidget* parent = nullptr);
+  // FormCreate: the frame, menus, tool bars and status bar; the server script address; "Temp"; "QVTRpath".
+  explicit Tmainform(Tfligmodu& fligmodu, QWidget* parent = nullptr);
+  ~Tmainform() override;
+
+  // The data modules created after the main window: the reference tables (for the side panel's pictures), the
+  // download worker and the fetch of the main thread.
+  void AttachModules(Tbasemodu& basemodu, TDownloadWorker& worker, HttpFetcher& fetcher);
 
   StatusPanels* Panels() const { return panels_; }
   QMdiArea* MdiArea() const { return mdi_; }
+  FlightListsPanel* ListsPanel() const { return lists_; }
+  QAction* DownloadInternetData() const { return downloadAction_; }
+  QAction* CloseAll() const { return closeAllAction_; }
+  QAction* StartMapServerAction() const { return mapServerAction_; }
+  QCheckBox* DoUpdates() const { return doUpdates_; }
+  const std::string& ScriptAddress() const { return scriptAddress_; }
 
-  // LoadHost
+  // Timer_tip: the deferred start.
+  void Timer_tipTimer();
+  // Timer_seg: one countdown tick.
+  void Timer_segTimer();
+  // "Close &All": closes every map window, the last first.
+  void CloseAllMapWindows();
+  // "Start Map Server".
+  void StartMapServer();
+  // A second instance was started: come to the front, restored when minimised.
+  void BringToFront();
+  // An error message box with an OK button, shown on the main thread whichever thread asks (the fetch's
+  // "Invalid Proxy Definition." may come from the download worker, which waits until it is closed).
+  void ShowErrorMessage(const std::string& text);
+  // Where error messages go; a modal message box unless replaced (tests replace it).
+  void SetErrorDialog(std::function<void(const std::string&)> show) { errorDialog_ = std::move(show); }
+
+  // LoadHost, ListsHost, ReferenceLoadHost
   void ShowStatus(int type, const std::string& text, int kind) override;
   void SetStatusPanel(int panel, const std::string& text) override;
   void SetBusyCursor(bool busy) override;
+  void SetAllFlightsRowCount(int rows) override;
+  void RepaintFlightGrids() override;
+  void SelectFlight(int index) override;
+
+  // DownloadHost
+  bool ShowStatusMessage(int type, const std::string& text, int kind) override;
+  void CheckDownloadInternetData() override;
+  LoadHost& FlightLoadHost() override { return *this; }
+  void RebuildFlightLists() override;
+
+  // CountdownHost
+  bool DownloadInternetDataChecked() override;
+  bool DoUpdatesChecked() override;
+  void RequestDownload() override;
+  std::string MonitoredAirport() override;
+  void SetMetarText(const std::string& text) override;
+
+ signals:
+  // After each load of flight data, once the lists are rebuilt.
+  void FlightDataLoaded();
+
+ protected:
+  // FormClose.
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void BuildMenusAndToolBars();
+  QAction* AddAction(QMenu* menu, const QString& caption, const char* name, bool enabled = false);
+
+  Tfligmodu& fligmodu_;
+  Tbasemodu* basemodu_ = nullptr;
+  TDownloadWorker* worker_ = nullptr;
+  HttpFetcher* fetcher_ = nullptr;
+  std::unique_ptr<ReferenceImageSource> images_;
+  FlightMapLink noMaps_;  // no map windows yet
+  std::unique_ptr<TUpdateCountdown> countdown_;
+
   QMdiArea* mdi_ = nullptr;
   StatusPanels* panels_ = nullptr;
+  FlightListsPanel* lists_ = nullptr;
+  QWidget* sideHolder_ = nullptr;
+  QMenu* viewMenu_ = nullptr;
+  QToolBar* toolBar1_ = nullptr;
+  QAction* downloadAction_ = nullptr;
+  QAction* closeAllAction_ = nullptr;
+  QAction* closeMapAction_ = nullptr;
+  QAction* mapServerAction_ = nullptr;
+  QAction* zoomInAction_ = nullptr;
+  QAction* zoomOutAction_ = nullptr;
+  QCheckBox* doUpdates_ = nullptr;
+  std::string scriptAddress_;
   bool busy_ = false;
+  bool closed_ = false;
+  std::function<void(const std::string&)> errorDialog_;
 };
+
+// The server script address: the text of "data/S001.dat" in the home folder when that file exists, else the
+// built-in default.
+std::string ServerScriptAddress(const std::string& appDir);
+
+// Deletes every file in "Temp" of the home folder, or creates the folder when missing; errors are ignored.
+void PrepareTempFolder(const std::string& appDir);
+
+// The application title and main window caption.
+extern const char* const kProductTitle;
+
+// "Version " + the fifth character of the version tag, a point, and the rest from the sixth on.
+std::string VersionText();
 
 }  // namespace skyloom

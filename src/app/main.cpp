@@ -2,16 +2,28 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include "app/SplashWindow.h"
+#include "app/Tbasemodu.h"
+#include "app/TdhsOneInstanceApp.h"
 #include "app/Tmainform.h"
+#include "flightdata/DownloadWorker.h"
 #include "flightdata/FlightDataFile.h"
 #include "flightdata/FlightLoader.h"
+#include "flightdata/MainThreadHandOver.h"
 #include "flightdata/Tfligmodu.h"
 #include "platform/AppPaths.h"
+#include "platform/CurlHttpFetcher.h"
 #include "platform/DebugLog.h"
+#include "refdata/RefDataError.h"
 
 using namespace skyloom;
 
@@ -36,6 +48,19 @@ Options ParseOptions(const std::vector<std::string>& args) {
   return o;
 }
 
+// SIGTERM and SIGINT close the main window as the user would, through a pipe into the event loop.
+int g_signalPipe[2] = {-1, -1};
+void OnSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] auto n = ::write(g_signalPipe[1], &c, 1);
+}
+
+void ShowStartupError(const std::string& message) {
+  std::fprintf(stderr, "skyloom: %s\n", message.c_str());
+  if (QGuiApplication::platformName() != "offscreen" && QGuiApplication::platformName() != "minimal")
+    QMessageBox::critical(nullptr, "Zeltar Skyloom 8", QString::fromStdString(message));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,11 +70,61 @@ int main(int argc, char** argv) {
   if (!options.logFile.empty()) SetDebugLogFile(options.logFile);
 
   QApplication app(argc, argv);
+
+  // The guard runs before anything is shown; its name is the executable's name.
+  TdhsOneInstanceApp guard(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+  if (!guard.Acquire()) return TdhsOneInstanceApp::kSecondInstanceExitCode;
+
+  QApplication::setApplicationDisplayName(kProductTitle);
   const std::string exeDir = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath().toStdString();
   SetAppDir(ResolveHomeDir(options.home, exeDir));
 
-  Tmainform mainform;
+  auto splash = std::make_unique<SplashWindow>();
+  splash->show();
+  splash->AddLine("Initialization...");
+  splash->AddLine("Loading framework...");
+
   Tfligmodu fligmodu;
+  Tmainform mainform(fligmodu);
+  guard.OnActivate([&mainform] { mainform.BringToFront(); });
+
+  splash->AddLine("Loading Databases...");
+  std::unique_ptr<Tbasemodu> basemodu;
+  try {
+    basemodu = std::make_unique<Tbasemodu>(AppDir() + "data/", &mainform);
+  } catch (const RefDataError& e) {
+    splash.reset();
+    ShowStartupError(e.what());
+    return 1;
+  }
+  splash->AddLine(VersionText());
+
+  // Each request has its own client; a request still running when the window closes is abandoned.
+  CurlHttpFetcher fetcher(
+      {},
+      [&mainform](const std::string& message) { mainform.ShowErrorMessage(message); },
+      [&fligmodu] { return fligmodu.StopFlag == 1; });
+  TDownloadWorker worker(fligmodu, fetcher,
+                         MainThreadHandOver(&mainform, [&](TSync_params_mensagem& p) {
+                           if (fligmodu.StopFlag == 1) return;
+                           ProcessCommand_sync(fligmodu, mainform, p);
+                         }));
+  mainform.AttachModules(*basemodu, worker, fetcher);
+  splash->AddLine("Starting application...");
+
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &mainform, [&mainform] {
+      char c;
+      [[maybe_unused]] auto n = ::read(g_signalPipe[0], &c, 1);
+      mainform.close();
+    });
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnSignal);
+  }
+
+  splash.reset();
+  Log("Running application");
   mainform.show();
 
   if (!options.load.empty()) {
@@ -58,16 +133,38 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "skyloom: cannot read flight data file '%s'\n", options.load.c_str());
       return 1;
     }
+    // A file named on the command line takes the place of live traffic.
+    mainform.DownloadInternetData()->setChecked(false);
     auto stream = OpenFlightDataFile(std::move(bytes));
     Loadfromfile(fligmodu, mainform, stream.get());
+    mainform.RebuildFlightLists();
+  } else {
+    basemodu->Timer_tip.start();
   }
 
   if (!options.screenshot.empty()) {
-    QTimer::singleShot(200, [&] {
-      const bool ok = mainform.grab().save(QString::fromStdString(options.screenshot));
-      if (!ok) std::fprintf(stderr, "skyloom: cannot write screenshot '%s'\n", options.screenshot.c_str());
-      QCoreApplication::exit(ok ? 0 : 1);
-    });
+    // The picture is taken once the first flight data is on screen.
+    auto take = [&] {
+      QTimer::singleShot(300, &mainform, [&] {
+        const bool ok = mainform.grab().save(QString::fromStdString(options.screenshot));
+        if (ok)
+          std::fprintf(stderr, "skyloom: screenshot written to %s\n", options.screenshot.c_str());
+        else
+          std::fprintf(stderr, "skyloom: cannot write screenshot '%s'\n", options.screenshot.c_str());
+        mainform.close();
+      });
+    };
+    if (!options.load.empty())
+      take();
+    else
+      QObject::connect(&mainform, &Tmainform::FlightDataLoaded, &mainform, take, Qt::SingleShotConnection);
   }
-  return app.exec();
+
+  const int rc = app.exec();
+
+  // The worker may be waiting for the main thread; serve it until it has ended (a request in flight is
+  // aborted by the stop flag), then let it go.
+  fligmodu.StopFlag = 1;
+  FinishWorker(worker, std::chrono::seconds(5));
+  return rc;
 }

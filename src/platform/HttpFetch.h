@@ -12,7 +12,7 @@ class HttpFetcher {
   virtual ~HttpFetcher() = default;
   // The body as text; empty on failure.
   virtual std::string FetchText(const std::string& address) = 0;
-  // The body written into the stream; false on failure (the stream keeps whatever was written).
+  // The body written into the stream; false on failure (a writable stream is cut back to where it stood).
   // finalAddress receives the address after redirects, empty when the request was never sent.
   virtual bool FetchStream(const std::string& address, Stream& out, std::string* finalAddress = nullptr) = 0;
 };

@@ -1,0 +1,208 @@
+#include "flightdata/DownloadWorker.h"
+
+#include <exception>
+#include <vector>
+
+#include "flightdata/ContainerFormat.h"
+#include "flightdata/ContainerWriter.h"
+#include "flightdata/ECLStream.h"
+#include "flightdata/FlightLoader.h"
+#include "flightdata/ServerInterface.h"
+#include "platform/DebugLog.h"
+#include "platform/HttpFetch.h"
+#include "platform/Stream.h"
+#include "platform/Text.h"
+
+namespace skyloom {
+
+namespace {
+constexpr auto kPollInterval = std::chrono::milliseconds(200);
+constexpr const char* kFileSuffix = ".txt.ant";
+}  // namespace
+
+std::string FlightDataFileAddress(const std::string& statusLine) {
+  const auto at = statusLine.find("- http");
+  if (at == std::string::npos) return {};
+  std::string address = Trim(std::string_view(statusLine).substr(at + 2));
+  const auto end = address.find(kFileSuffix);
+  if (end != std::string::npos) address.resize(end + std::char_traits<char>::length(kFileSuffix));
+  return address;
+}
+
+std::string DecodeFlightDataContainer(std::string bytes) {
+  if (!HasContainerSignature(bytes)) throw EContainerError("Invalid flight data file: no container.");
+  auto data = std::make_unique<MemoryStream>(std::move(bytes));
+  TECLStream stream(data.get(), FlightDataPassword());
+  if (stream.WasTruncated()) throw EContainerError("Invalid flight data file: the block list is cut short.");
+  std::string text;
+  const auto size = stream.Size();
+  if (size > 0 && size < (std::int64_t{1} << 31)) text.reserve(static_cast<std::size_t>(size));
+  std::vector<char> buffer(1 << 16);
+  while (true) {
+    const std::size_t n = stream.Read(buffer.data(), buffer.size());
+    if (n == 0) break;
+    text.append(buffer.data(), n);
+  }
+  if (static_cast<std::int64_t>(text.size()) != size)
+    throw EContainerError("Invalid flight data file: the data ends early.");
+  return text;
+}
+
+TDownloadWorker::TDownloadWorker(Tfligmodu& mod, HttpFetcher& fetcher, HandOver handOver)
+    : mod_(mod), fetcher_(fetcher), handOver_(std::move(handOver)) {}
+
+TDownloadWorker::~TDownloadWorker() {
+  Terminate();
+  if (thread_.joinable()) thread_.join();
+}
+
+void TDownloadWorker::RequestDownload() {
+  mod_.DownloadRequest = true;
+  if (!running_) Start();
+}
+
+void TDownloadWorker::Start() {
+  if (running_ || terminated_) return;
+  if (thread_.joinable()) thread_.join();
+  running_ = true;
+  thread_ = std::thread([this] { Loop(); });
+}
+
+void TDownloadWorker::Terminate() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    terminated_ = true;
+  }
+  wake_.notify_all();
+}
+
+bool TDownloadWorker::WaitFinished(std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (running_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return !running_;
+}
+
+void TDownloadWorker::Loop() {
+  while (!terminated_) {
+    if (mod_.DownloadRequest) {
+      RunCycle();
+      mod_.DownloadRequest = false;
+    } else {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait_for(lock, kPollInterval, [&] { return terminated_.load(); });
+    }
+  }
+  running_ = false;
+}
+
+void TDownloadWorker::RunCycle() {
+  Log("+ download_flightdata");
+  const long long start = TickCountMs();
+  try {
+    Download();
+    mod_.PostProcessingPending = true;
+  } catch (const std::exception& e) {
+    Log(std::string("Error download_flightdata: ") + e.what());
+  } catch (...) {
+    Log("Error download_flightdata: unknown error");
+  }
+  Log("+ download_flightdata total: " + std::to_string(TickCountMs() - start));
+}
+
+void TDownloadWorker::Command(TSync_params_mensagem& p) {
+  // After the main window has closed nothing more is shown or loaded.
+  if (mod_.StopFlag == 1) return;
+  handOver_(p);
+}
+
+void TDownloadWorker::Status(const std::string& text, int type, int kind) {
+  TSync_params_mensagem p;
+  p.CtrlID = 1;
+  p.Parameter = type;
+  p.Text = text;
+  p.Kind = kind;
+  Command(p);
+}
+
+void TDownloadWorker::Download() {
+  // 1
+  if (mod_.StopFlag == 1) return;
+  mod_.StopFlag = 0;
+  int resultCode = 0;
+  Tfligmodu::ReplyLines lines = mod_.LastReplyLines();
+  lines.status.clear();
+  mod_.SetReplyLines(lines);
+
+  // 2-4
+  Status("Adding new flight data to application");
+  Status("Connecting to server..");
+  const std::string checkAddress = mod_.Server.FlightDataCheck(mod_.RequestType);
+  Status("Checking server for new flight data");
+  std::string reply = fetcher_.FetchText(checkAddress);
+  for (char& c : reply) c = static_cast<char>(static_cast<unsigned char>(c) + kReplyOffset);
+  Status("Connected to server. Starting flight data update");
+  RemoveReplyMarkers(reply);
+
+  // 5
+  if (mod_.StopFlag == 1) return;
+  // 6
+  mod_.RequestType = 1;
+
+  // 7
+  std::vector<std::string> pieces;
+  SplitLines(reply, pieces);
+  std::vector<std::string> kept;
+  for (auto& piece : pieces) {
+    std::string t = Trim(piece);
+    if (!t.empty()) kept.push_back(std::move(t));
+  }
+  if (kept.size() > 0) lines.status = kept[0];
+  if (kept.size() > 2) lines.nexrad = kept[2];
+  if (kept.size() > 3) lines.cloud = kept[3];
+  mod_.SetReplyLines(lines);
+
+  // 8
+  TSync_params_mensagem weather;
+  weather.CtrlID = 2;
+  Command(weather);
+
+  // 9
+  resultCode = !lines.status.empty() && lines.status[0] == '0' ? kResultDataReady : kResultNoData;
+
+  // 10
+  if (resultCode == kResultNoData) {
+    TSync_params_mensagem result;
+    result.CtrlID = 3;
+    result.Parameter = kResultNoData;
+    Command(result);
+    return;
+  }
+
+  // 11
+  LoadFlightData(FlightDataFileAddress(lines.status));
+}
+
+void TDownloadWorker::LoadFlightData(const std::string& fileAddress) {
+  Status("Downloading flight data from server. Process may take a few seconds");
+  MemoryStream downloaded;
+  fetcher_.FetchStream(fileAddress, downloaded);
+  if (mod_.StopFlag == 1) return;
+  try {
+    // The whole file is decoded here, before the load, so a damaged file leaves the store as it was.
+    MemoryStream text(DecodeFlightDataContainer(std::move(downloaded.Data())));
+    TSync_params_mensagem load;
+    load.CtrlID = 7;
+    load.DataStream = &text;
+    Command(load);
+    if (!load.Error.empty()) throw std::runtime_error(load.Error);
+  } catch (const std::exception& e) {
+    TSync_params_mensagem check;
+    check.CtrlID = 6;
+    Command(check);
+    mod_.CountdownCounter = kRetryCounter;
+    Log(std::string("Error processing flight data: ") + e.what());
+    Status("Invalid data received from the server. Will try to download again in 10 seconds", 2, 63);
+  }
+}
+
+}  // namespace skyloom

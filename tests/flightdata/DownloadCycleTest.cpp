@@ -1,0 +1,303 @@
+// The download cycle with a scripted server: addresses, status texts, the unreachable, refusal and invalid-data
+// paths, the stop flag, and the hand-over to the main thread.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "flightdata/ContainerWriter.h"
+#include "flightdata/DownloadWorker.h"
+#include "flightdata/MainThreadHandOver.h"
+#include "flightdata/ServerInterface.h"
+#include "platform/HttpFetch.h"
+#include "platform/Stream.h"
+#include "tests/flightdata/RecordBuilder.h"
+
+namespace skyloom {
+namespace {
+
+using test::FlightText;
+using test::Record;
+
+constexpr const char* kScript = "http://server.test/cgi-bin/QVTR_SV/QVTR_SV_user.dll";
+constexpr const char* kFile = "http://server.test/flightdata/20261213101500.txt.ant";
+
+std::string Container(const std::string& text) {
+  ContainerOptions o;
+  o.password = FlightDataPassword();
+  return WriteContainer(text, o);
+}
+
+std::string TwoFlights() {
+  Record a, b;
+  b.id = "DLH400";
+  return FlightText("20261213101530", {a.Line(), b.Line()});
+}
+
+// Answers by address; every address asked is recorded. Thread-safe, as the worker may run on its own thread.
+class ScriptedServer : public HttpFetcher {
+ public:
+  std::map<std::string, std::string> texts;  // by address prefix
+  std::map<std::string, std::string> files;
+  std::function<void(const std::string&)> onFetch;
+
+  std::string FetchText(const std::string& address) override {
+    Note(address);
+    std::lock_guard<std::mutex> l(m);
+    for (const auto& [prefix, reply] : texts)
+      if (address.rfind(prefix, 0) == 0) return reply;
+    return {};
+  }
+  bool FetchStream(const std::string& address, Stream& out, std::string*) override {
+    Note(address);
+    std::lock_guard<std::mutex> l(m);
+    auto it = files.find(address);
+    if (it == files.end()) return false;
+    out.Write(it->second.data(), it->second.size());
+    return true;
+  }
+  std::vector<std::string> Asked() {
+    std::lock_guard<std::mutex> l(m);
+    return asked;
+  }
+
+ private:
+  void Note(const std::string& address) {
+    {
+      std::lock_guard<std::mutex> l(m);
+      asked.push_back(address);
+    }
+    if (onFetch) onFetch(address);
+  }
+  std::mutex m;
+  std::vector<std::string> asked;
+};
+
+class RecordingHost : public DownloadHost, public LoadHost {
+ public:
+  std::vector<std::string> statuses;  // "type kind text"
+  int checks = 0, weather = 0, rebuilt = 0;
+  std::string panel0;
+  Qt::HANDLE commandThread = nullptr;
+
+  bool ShowStatusMessage(int type, const std::string& text, int kind) override {
+    commandThread = QThread::currentThreadId();
+    statuses.push_back(std::to_string(type) + " " + std::to_string(kind) + " " + text);
+    return type == 2;
+  }
+  void EnableWeatherCommands() override { ++weather; }
+  void CheckDownloadInternetData() override { ++checks; }
+  LoadHost& FlightLoadHost() override { return *this; }
+  void RebuildFlightLists() override { ++rebuilt; }
+  void SetStatusPanel(int panel, const std::string& text) override {
+    if (panel == 0) panel0 = text;
+  }
+};
+
+struct Cycle {
+  Tfligmodu mod;
+  ScriptedServer server;
+  RecordingHost host;
+  TDownloadWorker worker{mod, server, [this](TSync_params_mensagem& p) { ProcessCommand_sync(mod, host, p); }};
+
+  Cycle() {
+    mod.Server = ServerRequests(kScript, "pilot@example.com");
+    mod.Fetcher = &server;
+  }
+  void Ready(const std::string& statusLine, const std::string& file) {
+    server.texts[std::string(kScript) + "?usgetfile"] =
+        EncodeReply(statusLine + "\r\nFlights 2\r\n0 NexRad - http://server.test/Images/n.zip\r\n"
+                                 "0 Cloud - http://server.test/Images/c.zip\r\n");
+    server.files[kFile] = file;
+  }
+};
+
+const std::vector<std::string> kOpening = {
+    "1 63 Adding new flight data to application", "1 63 Connecting to server..",
+    "1 63 Checking server for new flight data", "1 63 Connected to server. Starting flight data update"};
+
+std::vector<std::string> Opening(std::initializer_list<std::string> more) {
+  std::vector<std::string> v = kOpening;
+  v.insert(v.end(), more);
+  return v;
+}
+
+TEST(DownloadCycle, ReadyDataIsDownloadedFromTheCutAddressAndLoaded) {
+  Cycle c;
+  c.Ready(std::string("0 Flight data ready - ") + kFile + "?session=42 trailing", Container(TwoFlights()));
+  c.mod.CountdownCounter = 5;
+  c.worker.RunCycle();
+
+  EXPECT_EQ(c.mod.Store.Count(), 2);
+  EXPECT_EQ(c.host.panel0, "Total: 2    In-flight: 2    Landed: 0    Planned: 0");
+  EXPECT_EQ(c.host.rebuilt, 1);
+  EXPECT_EQ(c.host.weather, 1);
+  EXPECT_EQ(c.host.checks, 0);
+  EXPECT_EQ(c.mod.CountdownCounter, 5);
+  EXPECT_TRUE(c.mod.PostProcessingPending);
+  const auto lines = c.mod.LastReplyLines();
+  EXPECT_EQ(lines.nexrad, "0 NexRad - http://server.test/Images/n.zip");
+  EXPECT_EQ(lines.cloud, "0 Cloud - http://server.test/Images/c.zip");
+  ASSERT_GE(c.host.statuses.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(c.host.statuses.begin(), c.host.statuses.begin() + 5),
+            Opening({"1 63 Downloading flight data from server. Process may take a few seconds"}));
+  const auto asked = c.server.Asked();
+  ASSERT_EQ(asked.size(), 3u);  // check, file, blocked list
+  EXPECT_EQ(asked[1], kFile);
+}
+
+TEST(DownloadCycle, FirstCheckSendsType0LaterOnes1AndBlanksBecomePlus) {
+  Cycle c;
+  c.mod.Server.SetAccountEmail("first last@example.com");
+  c.worker.RunCycle();
+  c.worker.RunCycle();
+  const auto asked = c.server.Asked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0], std::string(kScript) +
+                          "?usgetfile=0&USemail=first+last@example.com&Type=0&ProgVers=QVTR810&ReqNexrad=0&ReqCloud=0");
+  EXPECT_NE(asked[1].find("&Type=1&"), std::string::npos);
+}
+
+TEST(DownloadCycle, UnreachableServerRetriesInTenSecondsWithKind61) {
+  Cycle c;  // no reply at all
+  c.mod.CountdownCounter = 0;
+  c.worker.RunCycle();
+  EXPECT_EQ(c.host.statuses, Opening({"1 61 "}));
+  EXPECT_EQ(c.mod.CountdownCounter, kRetryCounter);
+  EXPECT_EQ(c.host.checks, 1);
+  EXPECT_EQ(c.server.Asked().size(), 1u);
+  EXPECT_EQ(c.mod.RequestType, 1);
+}
+
+TEST(DownloadCycle, RefusalWaitsForTheNextRegularCycle) {
+  Cycle c;
+  c.server.texts[std::string(kScript) + "?usgetfile"] = EncodeReply("1 Server busy. Please try again later\r\n");
+  c.mod.CountdownCounter = 0;
+  c.worker.RunCycle();
+  EXPECT_EQ(c.host.statuses, kOpening);
+  EXPECT_EQ(c.mod.CountdownCounter, 0);
+  EXPECT_EQ(c.host.checks, 0);
+  EXPECT_EQ(c.server.Asked().size(), 1u);
+}
+
+TEST(DownloadCycle, InvalidDataKeepsTheStoreAndRetriesInTenSeconds) {
+  const std::string good = Container(TwoFlights());
+  std::string corrupt = good;
+  corrupt[40] = static_cast<char>(corrupt[40] ^ 0x5A);  // the password test pattern
+  std::string wrongPassword;
+  {
+    ContainerOptions o;
+    o.password = "another password";
+    wrongPassword = WriteContainer(TwoFlights(), o);
+  }
+  std::string bigger;
+  {
+    Record r;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 4000; ++i) {
+      r.id = "X" + std::to_string(i);
+      lines.push_back(r.Line());
+    }
+    ContainerOptions o;
+    o.password = FlightDataPassword();
+    o.blockSize = 4096;
+    bigger = WriteContainer(FlightText("20261213101530", lines), o);
+  }
+  const struct {
+    const char* name;
+    std::string file;
+    bool served;
+  } cases[] = {
+      {"corrupt", corrupt, true},
+      {"wrong password", wrongPassword, true},
+      {"truncated", bigger.substr(0, bigger.size() * 6 / 10), true},
+      {"plain text", TwoFlights(), true},
+      {"empty", "", true},
+      {"missing", "", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Cycle c;
+    c.Ready(std::string("0 ready - ") + kFile, Container(TwoFlights()));
+    c.worker.RunCycle();
+    ASSERT_EQ(c.mod.Store.Count(), 2);
+    const std::string before = c.mod.RawCopy;
+    c.host.statuses.clear();
+    if (k.served)
+      c.server.files[kFile] = k.file;
+    else
+      c.server.files.erase(kFile);
+    c.worker.RunCycle();
+    EXPECT_EQ(c.mod.Store.Count(), 2);
+    EXPECT_EQ(c.mod.RawCopy, before);
+    EXPECT_EQ(c.mod.CountdownCounter, kRetryCounter);
+    EXPECT_EQ(c.host.checks, 1);
+    EXPECT_EQ(c.host.statuses,
+              Opening({"1 63 Downloading flight data from server. Process may take a few seconds",
+                       "2 63 Invalid data received from the server. Will try to download again in 10 seconds"}));
+  }
+}
+
+TEST(DownloadCycle, StopDuringTheCheckDiscardsTheReply) {
+  Cycle c;
+  c.Ready(std::string("0 ready - ") + kFile, Container(TwoFlights()));
+  c.server.onFetch = [&](const std::string&) { c.mod.StopFlag = 1; };
+  c.worker.RunCycle();
+  EXPECT_EQ(c.host.statuses, std::vector<std::string>(kOpening.begin(), kOpening.begin() + 3));
+  EXPECT_EQ(c.mod.Store.Count(), 0);
+  EXPECT_EQ(c.mod.RequestType, 0);
+  EXPECT_EQ(c.server.Asked().size(), 1u);
+  // Every later cycle returns at once.
+  c.worker.RunCycle();
+  EXPECT_EQ(c.server.Asked().size(), 1u);
+}
+
+// The worker thread hands every command to the main thread's event loop and waits; a request made while a
+// cycle runs causes no second cycle.
+TEST(DownloadWorkerThread, CommandsRunOnTheMainThreadAndARequestDuringACycleIsLost) {
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name};
+  std::unique_ptr<QCoreApplication> app;
+  if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+  QObject context;
+
+  Tfligmodu mod;
+  mod.Server = ServerRequests(kScript, "");
+  ScriptedServer server;
+  RecordingHost host;
+  std::atomic<int> checks{0};
+  TDownloadWorker* workerPtr = nullptr;
+  server.onFetch = [&](const std::string& address) {
+    if (address.find("usgetfile") != std::string::npos && ++checks == 1) workerPtr->RequestDownload();
+  };
+  TDownloadWorker worker(mod, server, MainThreadHandOver(&context, [&](TSync_params_mensagem& p) {
+                           ProcessCommand_sync(mod, host, p);
+                         }));
+  workerPtr = &worker;
+  worker.RequestDownload();
+  EXPECT_TRUE(worker.Running());
+  // Serve the worker until its cycle has ended.
+  while (host.statuses.size() < kOpening.size() + 1 || mod.DownloadRequest)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  QThread::msleep(500);  // more than two polls: a second cycle would have begun
+  QCoreApplication::processEvents();
+  EXPECT_EQ(checks, 1);
+  EXPECT_EQ(host.commandThread, QThread::currentThreadId());
+  EXPECT_EQ(host.statuses, Opening({"1 61 "}));
+  worker.Terminate();
+  EXPECT_TRUE(worker.WaitFinished(std::chrono::seconds(5)));
+}
+
+TEST(DownloadWorker, FileAddressIsCutAfterTheSuffix) {
+  EXPECT_EQ(FlightDataFileAddress("0 Data ready - http://h/f/1.txt.ant?x=1 more"), "http://h/f/1.txt.ant");
+  EXPECT_EQ(FlightDataFileAddress("0 Data ready - http://h/f/1.txt.ant  "), "http://h/f/1.txt.ant");
+  EXPECT_EQ(FlightDataFileAddress("0 a - b - http://h/1.txt.ant - http://h/2.txt.ant"), "http://h/1.txt.ant");
+  EXPECT_EQ(FlightDataFileAddress("0 no address"), "");
+}
+
+}  // namespace
+}  // namespace skyloom
