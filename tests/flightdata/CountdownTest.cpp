@@ -108,7 +108,9 @@ TEST(Countdown, AfterAFailureTheNextAttemptComesTenTicksLater) {
   while (c.host.requests == 0 && ticks < 40) {
     c.countdown.Timer_seg();
     ++ticks;
-    if (ticks == 1) EXPECT_EQ(c.host.panels[3], "00:09 to Next Update ");
+    if (ticks == 1) {
+      EXPECT_EQ(c.host.panels[3], "00:09 to Next Update ");
+    }
   }
   EXPECT_EQ(ticks, 10);
 }
