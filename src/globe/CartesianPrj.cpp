@@ -25,16 +25,17 @@ void TCartesianPrj::SetParameter(int index, std::int32_t v) {
         centralParallel_ = WrapLong(static_cast<std::int64_t>(v) + centralParallel_ - xRotation_);
     } else {
       // The map moves vertically by the change of rotation.
-      LLToXY(yRotation_, static_cast<std::int32_t>(static_cast<std::int64_t>(xRotation_) - v), 0);
-      YOrigin = PointBuffer1()[0].y();
+      // A latitude beyond the map writes no pixel; the origin then stays where it is.
+      if (LLToXY(yRotation_, static_cast<std::int32_t>(static_cast<std::int64_t>(xRotation_) - v), 0))
+        YOrigin = PointBuffer1()[0].y();
       globe_->PanBy(0, 0);
     }
   } else if (index == ppYRotation) {
     if (YAxisChanges == TYAxisChanges::yaCentralMeridian) {
       centralMeridian_ = WrapLong(static_cast<std::int64_t>(v) + centralMeridian_ - yRotation_);
     } else {
-      LLToXY(static_cast<std::int32_t>(static_cast<std::int64_t>(yRotation_) - v), -xRotation_, 0);
-      XOrigin = PointBuffer1()[0].x();
+      if (LLToXY(static_cast<std::int32_t>(static_cast<std::int64_t>(yRotation_) - v), -xRotation_, 0))
+        XOrigin = PointBuffer1()[0].x();
       globe_->PanBy(0, 0);
     }
   }
