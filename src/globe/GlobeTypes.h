@@ -3,6 +3,10 @@
 // Windows-style colours, the engine's exception and the longitude wrap.
 #include <QPoint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -87,6 +91,15 @@ constexpr std::int32_t WrapLong(std::int64_t lon) {
 // Round half to even, saturating at the int32 range (NaN gives 0).
 std::int32_t RoundGU(double x);
 std::int32_t RoundGU(long double x);
+
+// Round half to even for pixel values (the processor's rounding; values beyond the int32 range give INT32_MIN).
+inline std::int32_t RoundPixel(double x) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_si32(_mm_set_sd(x));
+#else
+  return RoundGU(x);
+#endif
+}
 
 // Multiply and divide with rounding half away from zero (the Windows MulDiv); 0 divisor gives -1.
 std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c);

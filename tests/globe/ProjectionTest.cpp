@@ -299,6 +299,51 @@ TEST_F(ProjectionTest, SphericalCacheThinsToAPixelAndHiddenPointsRunAlongTheRim)
   EXPECT_LT(std::fabs(dx), static_cast<double>(sp.Rpix()) - 10);
 }
 
+// The cached projection (vector units where the processor has them) gives the pixels of the plain formula.
+TEST_F(ProjectionTest, CachedProjectionMatchesTheMatrixProduct) {
+  G().SetClientSize(1920, 1080);
+  G().SetZoom(0);
+  G().CenterOnLL(-40 * D, 35 * D);
+  auto& sp = dynamic_cast<TSphericalPrj&>(M());
+  std::mt19937 rng(99);
+  std::uniform_int_distribution<std::int32_t> lon(-GU_180, GU_180 - 1), lat(-GU_90, GU_90);
+  std::vector<TGlobePoint> pts;
+  for (int i = 0; i < 1003; ++i) pts.push_back({lon(rng), lat(rng), 0});
+  for (bool farSide : {false, true}) {
+    for (std::uint16_t bits : {std::uint16_t(0), std::uint16_t(osPartlyHidden | osPartlyVisible)}) {
+      G().DrawingFarSide = farSide;
+      Line obj(pts);
+      obj.State = bits;
+      const int n = M().ProjectPoints(obj);
+      ASSERT_EQ(obj.Cache->Count(), 1003);
+      int k = 0;
+      double lastX = 0, lastY = 0;
+      const auto& m = sp.M();
+      for (const TGlobePoint& p : pts) {
+        const TPoint3D q = LLToXYZ(p);
+        double sx = m[0][0] * q.X + m[0][1] * q.Y + m[0][2] * q.Z;
+        double sy = m[1][0] * q.X + m[1][1] * q.Y + m[1][2] * q.Z;
+        const double depth = m[2][0] * q.X + m[2][1] * q.Y + m[2][2] * q.Z;
+        if (bits && (farSide ? depth <= 0 : depth > 0)) {
+          const double f = static_cast<double>(sp.Rpix()) / std::sqrt(sx * sx + sy * sy);
+          sx *= f;
+          sy *= f;
+        }
+        if (k == 0 || std::fabs(sx - lastX) >= 1 || std::fabs(sy - lastY) >= 1) {
+          ASSERT_LT(k, n);
+          EXPECT_EQ(PointBuffer1()[k], TPoint(static_cast<int>(std::nearbyint(sx)) + M().XOrigin,
+                                              static_cast<int>(std::nearbyint(sy)) + M().YOrigin))
+              << k << " far " << farSide << " bits " << bits;
+          ++k;
+          lastX = sx;
+          lastY = sy;
+        }
+      }
+      EXPECT_EQ(k, n);
+    }
+  }
+}
+
 TEST_F(ProjectionTest, FlatProjectPointsDropsPixelNeighboursAndInvisiblePoints) {
   Flat(TGlobeProjection::gpMercator);
   Line obj({{0, 0, 0}, {500000, 0, 0}, {1000000, 1000000, 0}, {2100000, 0, 0}, {0, 89 * D + D, 0}, {3 * D, 0, 0}});
