@@ -46,7 +46,7 @@ bool TCartesianPrj::PointLLToXY(const TGlobePoint& p, int index) {
   if (p.Long < extent_.Left || p.Long > extent_.Right || p.Lat < extent_.Top || p.Lat > extent_.Bottom) return false;
   const long double s = scale_;
   const std::int32_t lon = WrapLong(static_cast<std::int64_t>(p.Long) - centralMeridian_);
-  PointBuffer1()[index] = TPoint(RoundGU(lon * s) + XOrigin, YOrigin - RoundGU(p.Lat * s));
+  PointBuffer1()[index] = TPoint(ToPixel(static_cast<double>(lon * s), XOrigin), ToPixel(static_cast<double>(-p.Lat * s), YOrigin));
   return true;
 }
 
@@ -82,7 +82,7 @@ bool TMercatorPrj::PointLLToXY(const TGlobePoint& p, int index) {
   const std::int32_t lon = WrapLong(static_cast<std::int64_t>(p.Long) - centralMeridian_);
   const double phi = p.Lat * RADIAN_PER_GU;
   const double y = std::log(std::tan(kPi / 4 + phi / 2)) * GU_PER_RADIAN;
-  PointBuffer1()[index] = TPoint(RoundGU(lon * s) + XOrigin, YOrigin - RoundGU(y * s));
+  PointBuffer1()[index] = TPoint(ToPixel(static_cast<double>(lon * s), XOrigin), ToPixel(static_cast<double>(-y * s), YOrigin));
   return true;
 }
 

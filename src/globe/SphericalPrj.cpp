@@ -68,7 +68,7 @@ bool TSphericalPrj::PointLLToXY(const TGlobePoint& p, int index) {
   const double sx = m_[0][0] * X + m_[0][1] * Y + m_[0][2] * Z;
   const double sy = m_[1][0] * X + m_[1][1] * Y + m_[1][2] * Z;
   const double depth = m_[2][0] * X + m_[2][1] * Y + m_[2][2] * Z;
-  PointBuffer1()[index] = TPoint(RoundGU(sx) + XOrigin, RoundGU(sy) + YOrigin);
+  PointBuffer1()[index] = TPoint(ToPixel(sx, XOrigin), ToPixel(sy, YOrigin));
   return globe_->DrawingFarSide ? depth > 0 : depth <= 0;
 }
 
@@ -215,7 +215,7 @@ int TSphericalPrj::ProjectPoints(IGlobeGeometry& object) {
     const double sx = px[i], sy = py[i];
     if (k == 0 || std::fabs(sx - lastX) >= 1 || std::fabs(sy - lastY) >= 1) {
       if (k >= limit) break;
-      buf[k++] = TPoint(RoundPixel(sx) + xo, RoundPixel(sy) + yo);
+      buf[k++] = TPoint(ToPixel(sx, xo), ToPixel(sy, yo));
       lastX = sx;
       lastY = sy;
     }
@@ -284,7 +284,7 @@ void TSphericalPrj::PaintSurface() {
   const double c4 = std::cos(4 * kPi / 180), s4 = std::sin(4 * kPi / 180);
   double x = static_cast<double>(rpix_), y = 0;
   for (int i = 0; i < 90; ++i) {
-    buf[i] = TPoint(XOrigin + RoundGU(x), YOrigin + RoundGU(y));
+    buf[i] = TPoint(ToPixel(x, XOrigin), ToPixel(y, YOrigin));
     const double nx = x * c4 - y * s4;
     y = x * s4 + y * c4;
     x = nx;

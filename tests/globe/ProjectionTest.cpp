@@ -182,6 +182,13 @@ TEST_F(ProjectionTest, FlatPixelsAndInverse) {
   ASSERT_TRUE(G().ScreenToLL(xo + 108, yo - 54, p));
   EXPECT_EQ(p, (TGlobePoint{-170 * D, 10 * D, 0}));  // 190 degrees wraps to -170
   EXPECT_FALSE(G().ScreenToLL(xo, yo - 500, p));         // above the pole
+  // Pixels beyond the 32-bit range keep their side of the canvas.
+  M().SetParameter(ppCentralMeridian, 0);
+  G().SetZoom(4);
+  EXPECT_GT(At(170 * D, 0).x(), 2000000000);
+  EXPECT_LT(At(-170 * D, 0).x(), -2000000000);
+  EXPECT_LT(At(0, 80 * D).y(), -1700000000);
+  G().SetZoom(1e-6L);
 
   Flat(TGlobeProjection::gpMercator);
   bool v = false;
