@@ -1,4 +1,5 @@
 // Units, decimal degrees and the geodesic distance.
+#include "GlobeCoreTestSupport.h"
 #include "globe/Duded3.h"
 #include "globe/Ellipsoid.h"
 #include "globe/GlobeUnits.h"
@@ -91,6 +92,7 @@ TEST(GlobeUnitsTest, DecimalDegreesSplitIntoDegreesMinutesSecondsSymmetrically) 
 }
 
 TEST(GlobeUnitsTest, GlobeConvertsWithItsScaleAndCanvas) {
+  coretest::EnsureGuiApp();
   TDuded3 globe;
   globe.SetZoom(1e-4L);
   EXPECT_EQ(globe.UnitsToGU(TGlobeUnits::Pixel, 10), 100000);
@@ -109,6 +111,7 @@ TEST(EllipsoidTest, SamePointIsZeroAndEquatorIsTheSemiMajorAxis) {
 }
 
 TEST(EllipsoidTest, GlobeUsesItsSpheroid) {
+  coretest::EnsureGuiApp();
   TDuded3 globe;
   globe.Spheroid = TSpheroid::Clarke1880;
   EXPECT_EQ(globe.EllipsoidDistance({0, 0, 0}, {GU_DEGREE, 0, 0}),
