@@ -1,0 +1,302 @@
+#pragma once
+// TDuded3: the map control of the engine. This is its core: view state (scale, origin, altitude,
+// projection), unit conversions, the layer list, default attributes, class registry, flags, the paint
+// steps the layers build on, and the geometry drawing operations. The window side (events, scroll bars,
+// printing) attaches through a QWidget pointer and stays in Duded3.cpp, the one file that sees QtWidgets.
+#include "globe/Ellipsoid.h"
+#include "globe/GlobeCanvas.h"
+#include "globe/GlobeGeometry.h"
+#include "globe/GlobeTypes.h"
+#include "globe/GlobeUnits.h"
+#include "globe/Projection.h"
+#include "globe/TextureData.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace skyloom {
+
+class TGlobeLayer;
+class TGlobeObject;
+class TGlobePersistent;
+
+enum class TGlobeProjection : std::uint8_t { gpSpherical, gpCartesian, gpMercator, gpUnknown };
+enum class TDrawGrid : std::uint8_t { dgNone, dgBehind, dgInFront };
+enum class TGlobeMouseButton : std::uint8_t { mzbLeft, mzbRight, mzbMiddle, mzbNone };
+enum class TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// Font style bits of TGlobeFont (bold, italic, underline, strike-out).
+enum TGlobeFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+// Copy of the view state (SaveView / RestoreView).
+struct TGlobeView {
+  long double ScaleFactor = 0;
+  std::int32_t XOrigin = 0;
+  std::int32_t YOrigin = 0;
+  std::int32_t XRotation = 0;
+  std::int32_t YRotation = 0;
+  std::int32_t ZRotation = 0;
+};
+
+// Values of the default attributes that new pens, brushes and fonts copy.
+struct TGlobePenSpec {
+  TColor Color = clBlack;
+  std::uint8_t Width = 1;
+  TPenStyle Style = TPenStyle::psSolid;
+};
+struct TGlobeBrushSpec {
+  TColor Color = clWhite;
+  TBrushStyle Style = TBrushStyle::bsSolid;
+};
+struct TGlobeFontSpec {
+  std::string Name;
+  std::uint8_t Style = 0;
+  std::int32_t Angle = 0;
+  std::int32_t Size = 9;
+  TGlobeUnits Unit = TGlobeUnits::Pixel;
+  TColor Color = clBlack;
+};
+
+// A streamable class: its name and its virtual constructor on a layer.
+using TGlobeClassFactory = std::function<TGlobePersistent*(TGlobeLayer*)>;
+struct TGlobeClassEntry {
+  std::string Name;
+  TGlobeClassFactory Create;
+};
+
+// What the engine asks of the window that hosts the globe (the map window implements it).
+class IGlobeHost {
+ public:
+  virtual ~IGlobeHost() = default;
+  // Caption of the map centre, drawn right after the layer at index 4.
+  virtual void DrawMapCenterCaption(TDuded3&) {}
+  // Flight routes layer (index 24): whether the route of object index is drawn (filters, followed flight).
+  virtual bool FlightRouteShown(int objectIndex, const std::string& title) { return true; }
+  virtual bool IsSelectedFlight(int objectIndex) { return false; }
+  virtual TColor SelectedFlightColor() { return clRed; }
+  // Pen colour of the ATC boundary layer (index 17).
+  virtual TColor BoundaryColor() { return clGray; }
+};
+
+class TDuded3 {
+ public:
+  static constexpr int SCREEN_PIXELS_PER_INCH = 96;
+  static constexpr long double MAX_SCALE = 4.0L;
+
+  explicit TDuded3(QWidget* window = nullptr);
+  virtual ~TDuded3();
+  TDuded3(const TDuded3&) = delete;
+  TDuded3& operator=(const TDuded3&) = delete;
+
+  // ---- window ----
+  QWidget* Window() const { return window_; }
+  void SetWindow(QWidget* window);
+  IGlobeHost* Host() const { return host_; }
+  void SetHost(IGlobeHost* host) { host_ = host; }
+  int ClientWidth() const;
+  int ClientHeight() const;
+  // Resizes the canvas (and with it the view), as a window resize does.
+  void SetClientSize(int width, int height);
+  void Invalidate();
+  // Sets redraw pending and invalidates the window.
+  virtual void Redraw();
+
+  // ---- parts ----
+  TGlobeCanvas& Canvas() { return *canvas_; }
+  TPrjModel& Model() { return *model_; }
+  const TPrjModel& Model() const { return *model_; }
+  TTextureData& Texture() { return *texture_; }
+  // Installs a model (nullptr means a new spherical one), keeping the view as the Projection setter does.
+  void SetModel(std::unique_ptr<TPrjModel> model);
+
+  // ---- view ----
+  long double ScaleFactor() const { return model_->ScaleFactor(); }
+  void SetZoom(long double scale);
+  void ZoomToRect(const TGlobeExtent& rect);  // Left, Top, Width, Height in unscaled view units
+  std::int32_t Altitude() const { return altitude_; }
+  void SetAltitude(std::int32_t v);
+  void SetOrigin(const TPoint& p);
+  TPoint GetOrigin() const;
+  virtual void PanBy(std::int32_t dx, std::int32_t dy);
+  virtual void CenterOnLL(std::int32_t lon, std::int32_t lat);
+  virtual void UpdateScrollBars();
+  const TGlobeRect& ViewRect() const { return viewRect_; }
+  void SetViewRect(const TGlobeRect& r) { viewRect_ = r; }
+  TGlobeView SaveView() const;
+  void RestoreView(const TGlobeView& view);
+  std::int32_t XRotationInDegs() const { return model_->XRotation() / GU_DEGREE; }
+  std::int32_t YRotationInDegs() const { return model_->YRotation() / GU_DEGREE; }
+  std::int32_t ZRotationInDegs() const { return model_->ZRotation() / GU_DEGREE; }
+  void SetXRotationInDegs(std::int32_t d);
+  void SetYRotationInDegs(std::int32_t d);
+  void SetZRotationInDegs(std::int32_t d);
+  TGlobeProjection Projection() const { return projection_; }
+  void SetProjection(TGlobeProjection p);
+  // Off the globe: false and (972,000,000, 972,000,000, 0).
+  bool ScreenToLL(int x, int y, TGlobePoint& p);
+  TPoint LLToScreen(std::int32_t lon, std::int32_t lat);
+  TPoint PointToScreen(const TGlobePoint& p);
+
+  // ---- units ----
+  std::int32_t UnitsToGU(TGlobeUnits unit, double value) const;
+  std::int32_t UnitsToPixels(double value, TGlobeUnits unit) const;
+  std::int32_t GUPerInch() const;
+  virtual std::int32_t EllipsoidDistance(const TGlobePoint& p1, const TGlobePoint& p2) const;
+  TSpheroid Spheroid = TSpheroid::WGS84;
+
+  // ---- layers (Duded3Layers.cpp) ----
+  virtual TGlobeLayer* AddLayer(const std::string& name = {});
+  TGlobeLayer* GetLayer(int index) const;  // raises "TDuded3.GetLayer: Bad layer index %d"
+  int LayerCount() const { return static_cast<int>(layers_.size()); }
+  std::vector<TGlobeLayer*>& Layers() { return layers_; }
+  TGlobeLayer* GlobalLayer() const { return globalLayer_; }
+  virtual void Clear();
+  virtual TGlobeObject* ObjectAtXY(int x, int y);
+  virtual TGlobeObject* ObjectAtLL(std::int32_t lon, std::int32_t lat);
+  virtual TGlobeObject* FindObjectByTitle(const std::string& title, TGlobeObject* start);
+  virtual TGlobeObject* FindObjectByID(std::int32_t id, TGlobeObject* start);
+  virtual void CenterOnObject(TGlobeObject* object);
+  virtual void RenderLayers();
+  virtual void RenderAnimated();
+
+  // ---- selection ----
+  std::vector<TGlobeObject*>& SelectionList() { return selection_; }
+  int SelectedCount() const { return static_cast<int>(selection_.size()); }
+  TGlobeObject* SelectedObject() const { return selection_.empty() ? nullptr : selection_.back(); }
+  void SelectObject(TGlobeObject* object);  // Duded3Layers.cpp
+
+  // ---- class registry (sorted by name, case-insensitive) ----
+  // Raises "TDuded3.RegisterGlobeClass: Class %s already registered".
+  virtual void RegisterGlobeClass(const std::string& name, TGlobeClassFactory create);
+  const TGlobeClassEntry* FindGlobeClass(const std::string& name) const;
+  const std::vector<TGlobeClassEntry>& GlobeClasses() const { return classes_; }
+
+  // ---- paint steps ----
+  virtual void DrawBackground();
+  virtual void DrawGraticule();
+  // Raises OnProgress; returns Abort.
+  virtual bool Progress(int msgType, const std::string& text);
+
+  // ---- geometry drawing (Duded3Geometry.cpp) ----
+  void DrawPolyline(IGlobeGeometry& object);
+  void DrawPolygon(IGlobeGeometry& object);
+  void DrawLine(const TGlobePoint& from, const TGlobePoint& to, int steps);
+  void DrawCircle(const TGlobePoint& centre, std::int32_t radius, int segments);
+  void DrawGreatCircle(const TGlobePoint& from, const TGlobePoint& to, int mode);
+  void DrawRotatedPoints(const double (&v)[3], const double (&m)[3][3], int n, std::int32_t height);
+  // t in days (Delphi date-time, universal time); returns the sub-solar point through subSolar.
+  void DrawNightShade(TColor night, TColor twilight, TGlobePoint& subSolar, int step, double t);
+
+  // ---- flags ----
+  bool ViewChanged = false;
+  bool RedrawPending = false;
+  bool LayersChanged = false;
+  bool DrawingFarSide = false;
+  bool Loading = false;
+  bool Destroying = false;
+  bool Printing = false;
+  bool DesignMode = false;
+
+  // ---- properties ----
+  TColor Color = clBlack;
+  TColor GlobeColor() const { return globeColor_; }
+  void SetGlobeColor(TColor c);
+  void SetColor(TColor c);
+  bool TransparentGlobe() const { return transparentGlobe_; }
+  void SetTransparentGlobe(bool v);
+  bool TransparentBackground() const { return transparentBackground_; }
+  void SetTransparentBackground(bool v);
+  TDrawGrid DrawGrid() const { return drawGrid_; }
+  void SetDrawGrid(TDrawGrid v);
+  int LongitudeStep() const { return longitudeStep_; }
+  void SetLongitudeStep(int v);  // 0 ... 179, others ignored
+  int LatitudeStep() const { return latitudeStep_; }
+  void SetLatitudeStep(int v);  // 0 ... 89, others ignored
+  int MinTextHeight() const { return minTextHeight_; }
+  void SetMinTextHeight(int points);
+  // MinTextHeight in pixels of the canvas.
+  int EffectiveMinTextHeight() const;
+  const std::string& TextureFilename() const { return textureFilename_; }
+  void SetTextureFilename(const std::string& name);
+  bool TextureBackground() const { return textureBackground_; }
+  void SetTextureBackground(bool v);
+  const QImage& Background() const { return background_; }
+  void SetBackground(const QImage& image);
+  std::string DataDirectory;
+  std::int32_t PeriodicUpdateTime = 0;
+  bool MultiSelect = false;
+  TGlobeMouseButton MouseZoomButton = TGlobeMouseButton::mzbRight;
+  TGlobeMouseButton MouseSelectButton = TGlobeMouseButton::mzbLeft;
+  TGlobeMouseButton MouseRotateButton = TGlobeMouseButton::mzbLeft;
+  TScrollStyle ScrollBars = TScrollStyle::ssBoth;
+  int Countdrawn = 0;
+  std::vector<std::string> objvisI, objvisI_L, objvisA, objvisA_L, objvisA_D;
+
+  TCanvasBrush SelectedBrush{clYellow, TBrushStyle::bsSolid};
+  TCanvasPen SelectedPen{clRed, 1, TPenStyle::psSolid};
+  TCanvasBrush TransparentBrush{clSilver, TBrushStyle::bsSolid};
+  TCanvasPen TransparentPen{clGray, 1, TPenStyle::psSolid};
+  TCanvasPen GridPen{clSilver, 1, TPenStyle::psSolid};
+
+  // Default attributes copied by new pens, brushes and fonts.
+  TGlobePenSpec DefaultPen;
+  TGlobeBrushSpec DefaultBrush;
+  TGlobeFontSpec DefaultFont{"WingDings", 0, 0, 9, TGlobeUnits::Pixel, clBlack};
+  TGlobeFontSpec DefaultTitleFont{"Arial", 0, 0, 9, TGlobeUnits::Pixel, clBlack};
+
+  // ---- events ----
+  std::function<void(TDuded3&)> OnRender;
+  std::function<void(TDuded3&)> OnPaintGraticule;
+  std::function<void(TDuded3&)> OnPaint;
+  std::function<void(TDuded3&)> OnZoomed;
+  std::function<void(TDuded3&)> OnPanned;
+  std::function<void(TDuded3&, int msgType, const std::string& text, bool& abort)> OnProgress;
+  std::function<void(TDuded3&, TGlobeObject*)> OnSelected;
+  std::function<void(TDuded3&, TGlobeObject*)> OnDeSelected;
+  std::function<void(TDuded3&, TGlobeObject*, bool& done)> OnRenderObject;
+  std::function<void(TDuded3&, TGlobeObject*)> OnObjectCreate;
+  std::function<void(TDuded3&, TGlobeObject*)> OnObjectFree;
+  std::function<void(TDuded3&, TGlobeObject*)> OnObjectSelect;
+
+ private:
+  void ApplyScale(long double x, bool keepCentre);
+  void SetRotationParameter(int index, std::int32_t value);
+  // Layer-unit side of construction and destruction (Duded3Layers.cpp).
+  void RegisterStandardClasses();
+  void CreateGlobalLayer();
+  void FreeLayers();
+  void DrawSplitPolyline(IGlobeGeometry& object);
+  void DrawSplitPolygon(IGlobeGeometry& object);
+
+  QWidget* window_ = nullptr;
+  IGlobeHost* host_ = nullptr;
+  std::unique_ptr<TGlobeCanvas> canvas_;
+  std::unique_ptr<TTextureData> texture_;
+  std::unique_ptr<TPrjModel> model_;
+  TGlobeProjection projection_ = TGlobeProjection::gpSpherical;
+  std::int32_t altitude_ = 0;
+  TGlobeRect viewRect_;
+  std::vector<TGlobeLayer*> layers_;
+  TGlobeLayer* globalLayer_ = nullptr;
+  std::vector<TGlobeObject*> selection_;
+  std::vector<TGlobeClassEntry> classes_;
+  TColor globeColor_ = clAqua;
+  bool transparentGlobe_ = false;
+  bool transparentBackground_ = false;
+  TDrawGrid drawGrid_ = TDrawGrid::dgBehind;
+  int longitudeStep_ = 15;
+  int latitudeStep_ = 15;
+  int minTextHeight_ = 5;
+  std::string textureFilename_;
+  bool textureBackground_ = false;
+  QImage background_;
+};
+
+}  // namespace skyloom
