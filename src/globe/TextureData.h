@@ -32,7 +32,7 @@ class TTextureData {
   std::int32_t Height() const { return height_; }
   // Bytes per texture row as stored (rows padded to 4 bytes).
   std::int32_t RowStride() const { return stride_; }
-  // Palette index at (x, y), y counted from the top row; x, y must be inside the bitmap.
+  // Palette index at (x, y), y counted from the bottom row (the order of a bottom-up file); inside only.
   std::uint8_t Texel(std::int32_t x, std::int32_t y) const;
   // Palette as 0xAARRGGBB for direct pixel writes.
   const std::array<std::uint32_t, 256>& PaletteArgb() const { return argb_; }
