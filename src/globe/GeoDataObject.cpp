@@ -99,9 +99,9 @@ void TGeoDataObject::Render() {
   if (!globe || count_ < 1) return;
   TGlobeCanvas& canvas = globe->Canvas();
   canvas.Pen = {globe->DefaultPen.Color, globe->DefaultPen.Width, globe->DefaultPen.Style};
+  canvas.Refresh();
   if (count_ == 1) {
     if (!globe->Model().PointLLToXY(points_[0], 0)) return;
-    canvas.Refresh();
     const TPoint c = PointBuffer1()[0];
     canvas.Painter().drawEllipse(c, 3, 3);
   } else {

@@ -88,7 +88,15 @@ void TGlobePen::SelectInto(bool selected) {
   if (!handle_) Realize();
   TDuded3* globe = Globe();
   if (!handle_ || !globe) return;
-  globe->Canvas().Pen = selected ? globe->SelectedPen : Spec();
+  // Straight into the painter as well: the drawing operations use what is selected.
+  TGlobeCanvas& canvas = globe->Canvas();
+  if (selected) {
+    canvas.Pen = globe->SelectedPen;
+    canvas.Painter().setPen(ToQPen(globe->SelectedPen));
+  } else {
+    canvas.Pen = Spec();
+    canvas.Painter().setPen(*handle_);
+  }
 }
 
 void TGlobePen::Assign(const TGlobePersistent& source) {
@@ -156,7 +164,14 @@ void TGlobeBrush::SelectInto(bool selected) {
   if (!handle_) Realize();
   TDuded3* globe = Globe();
   if (!handle_ || !globe) return;
-  globe->Canvas().Brush = selected ? globe->SelectedBrush : Spec();
+  TGlobeCanvas& canvas = globe->Canvas();
+  if (selected) {
+    canvas.Brush = globe->SelectedBrush;
+    canvas.Painter().setBrush(ToQBrush(globe->SelectedBrush));
+  } else {
+    canvas.Brush = Spec();
+    canvas.Painter().setBrush(*handle_);
+  }
 }
 
 void TGlobeBrush::Assign(const TGlobePersistent& source) {
@@ -267,6 +282,7 @@ void TGlobeFont::SelectInto(bool selected) {
   if (!handle_ || !globe) return;
   TGlobeCanvas& canvas = globe->Canvas();
   canvas.Font = *handle_;
+  canvas.Painter().setFont(*handle_);
   canvas.FontColor = selected ? globe->SelectedPen.Color : color_;
 }
 
