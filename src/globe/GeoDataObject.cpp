@@ -8,8 +8,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace skyloom {
+
+void TGeoDataObject::FreePoints::operator()(TGlobePoint* p) const { std::free(p); }
 
 TGeoDataObject::TGeoDataObject(TGlobeLayer* layer) : TGlobeObject(layer) { ClipCode = 255; }
 
@@ -49,9 +52,11 @@ void TGeoDataObject::SetCount(std::int32_t n) {
 void TGeoDataObject::SetCapacity(std::int32_t n) {
   if (n < count_ || n > MaxCount) throw EGlobeException("PointList.SetCapacity: Bad Size " + std::to_string(n));
   if (n == capacity_) return;
-  std::unique_ptr<TGlobePoint[]> fresh;
+  std::unique_ptr<TGlobePoint[], FreePoints> fresh;
   if (n > 0) {
-    fresh.reset(new TGlobePoint[static_cast<std::size_t>(n)]);
+    // TGlobePoint is an aggregate of three integers: raw storage holds points without running constructors.
+    fresh.reset(static_cast<TGlobePoint*>(std::malloc(sizeof(TGlobePoint) * static_cast<std::size_t>(n))));
+    if (!fresh) throw std::bad_alloc();
     if (count_ > 0) std::memcpy(fresh.get(), points_.get(), sizeof(TGlobePoint) * static_cast<std::size_t>(count_));
   }
   points_ = std::move(fresh);

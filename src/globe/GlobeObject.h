@@ -159,7 +159,11 @@ class TGeoDataObject : public TGlobeObject {
 
  private:
   [[noreturn]] static void BadIndex(const char* op, std::int32_t i);
-  std::unique_ptr<TGlobePoint[]> points_;
+  // Plain storage: points are written before they are read, so the list is not cleared when it grows.
+  struct FreePoints {
+    void operator()(TGlobePoint* p) const;
+  };
+  std::unique_ptr<TGlobePoint[], FreePoints> points_;
   std::int32_t count_ = 0;
   std::int32_t capacity_ = 0;
 };

@@ -5,6 +5,9 @@
 #include "globe/GlobePresenter.h"
 #include "globe/TextureData.h"
 
+#include <algorithm>
+#include <filesystem>
+
 namespace skyloom {
 
 void TSinglePointObject::Put(std::int32_t, const TGlobePoint& p) {
@@ -63,7 +66,10 @@ TBitmapObject::TBitmapObject(TGlobeLayer* layer) : TSinglePointObject(layer), te
 TBitmapObject::~TBitmapObject() = default;
 
 void TBitmapObject::SetBMPFilename(const std::string& name) {
-  texture_->LoadTexture(name);
+  // Names come from layer files: only ordinary files are read (a device or a pipe would never end).
+  std::error_code ec;
+  if (!name.empty() && std::filesystem::is_regular_file(name, ec)) texture_->LoadTexture(name);
+  else texture_->Clear();
   texture_->TransparentIndex = transparentIndex_;
   bmpFilename_ = name;
   Changed();

@@ -5,6 +5,8 @@
 #include "globe/GlobeStreamIO.h"
 #include "globe/PointPresenter.h"
 
+#include <random>
+
 namespace skyloom::objtest {
 namespace {
 
@@ -431,6 +433,39 @@ TEST_F(ObjectTest, TruncatedOrInflatedRecordsFailCleanly) {
   TGlobeStreamReader in(huge);
   auto* copy = new TGeoDataObject(layer);
   ExpectGlobeError([&] { copy->ReadFromStream(in); }, "Stream read error");
+}
+
+}  // namespace
+}  // namespace skyloom::objtest
+
+namespace skyloom::objtest {
+namespace {
+
+// The bounds as the extent rule states them, walked point by point.
+TGlobeExtent LiteralBounds(const std::vector<TGlobePoint>& pts) {
+  std::int64_t west = INT32_MAX, south = INT32_MAX, east = -INT32_MAX, north = -INT32_MAX;
+  for (const auto& p : pts) {
+    if (p.Long < west) west = std::int64_t{p.Long} - 1;
+    if (p.Long > east) east = std::int64_t{p.Long} + 1;
+    if (p.Lat < south) south = std::int64_t{p.Lat} - 1;
+    if (p.Lat > north) north = std::int64_t{p.Lat} + 1;
+  }
+  return {static_cast<std::int32_t>(west), static_cast<std::int32_t>(south), static_cast<std::int32_t>(east - west),
+          static_cast<std::int32_t>(north - south)};
+}
+
+TEST_F(ObjectTest, ExtentBoundsFollowThePointByPointRule) {
+  // Small value ranges make neighbours one apart common, where the rule differs from min - 1.
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> value(-4, 4), length(2, 9);
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<TGlobePoint> pts(static_cast<std::size_t>(length(rng)));
+    for (auto& p : pts) p = {value(rng), value(rng), 0};
+    auto* o = Line(pts);
+    o->CalcExtent();
+    ASSERT_EQ(o->Extent(), LiteralBounds(pts)) << "round " << round;
+    o->DeleteObject();
+  }
 }
 
 }  // namespace
