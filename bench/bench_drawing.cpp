@@ -50,6 +50,9 @@ void BuildWorld(TGlobeProjection projection) {
   g_globe->RedrawPending = true;
   g_globe->DrawBackground();
   g_globe->RenderLayers();
+  // The paint clears both flags after drawing; later redraws keep the extents and projection caches.
+  g_globe->ViewChanged = false;
+  g_globe->RedrawPending = false;
   // What the engine drew, as screen points, for the baseline.
   g_projected.clear();
   g_baselinePoints = 0;
@@ -96,6 +99,7 @@ void BM_EngineRedraw(benchmark::State& state) {
   for (auto _ : state) {
     g_globe->RedrawPending = true;
     g_globe->RenderLayers();
+    g_globe->RedrawPending = false;
     g_globe->Canvas().EndPaint();
     benchmark::DoNotOptimize(g_globe->Canvas().Image().constBits());
   }

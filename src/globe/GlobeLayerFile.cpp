@@ -151,7 +151,7 @@ void TGlobeLayer::ReadBlocks(TGlobeStreamReader& in) {
         lone->ReadFromStream(in);
       } else {
         instance->ReadFromStream(in);
-        if (object && globe_ && globe_->OnObjectCreate) globe_->OnObjectCreate(*globe_, object);
+        if (object) object->RaiseCreated();
       }
       if (i > 0 && i % 1000 == 0 && globe_) globe_->Progress(0, LoadedMessage(name_, i));
     }

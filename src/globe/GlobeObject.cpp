@@ -30,6 +30,11 @@ TGlobeObject::~TGlobeObject() {
   }
 }
 
+void TGlobeObject::RaiseCreated() {
+  TDuded3* globe = Globe();
+  if (globe && globe->OnObjectCreate) globe->OnObjectCreate(*globe, this);
+}
+
 void TGlobeObject::DeleteObject() {
   if (layer_) layer_->DetachObject(this);
   delete this;

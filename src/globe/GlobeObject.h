@@ -38,8 +38,12 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
     object->SetTitle(title);
     object->ID = id;
     object->SetPresenter(presenter);
+    object->RaiseCreated();
     return object;
   }
+  // OnObjectCreate of the globe. Raised once the object is whole (a handler may call any of its operations),
+  // so by CreateObject and the layer stream reader rather than inside the constructor.
+  void RaiseCreated();
 
   virtual void AfterLoad() {}
   virtual bool IsVisible();

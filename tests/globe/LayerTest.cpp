@@ -329,3 +329,25 @@ TEST_F(LayerTest, BoundarySegmentsDrawLinesArcsAndCircles) {
 
 }  // namespace
 }  // namespace skyloom::objtest
+
+namespace skyloom::objtest {
+namespace {
+
+TEST_F(LayerTest, ObjectCreateIsRaisedForWholeObjects) {
+  std::vector<std::pair<std::string, int>> created;
+  globe->OnObjectCreate = [&](TDuded3&, TGlobeObject* o) { created.emplace_back(o->Title(), o->Count()); };
+  auto* made = TGlobeObject::CreateObject<TGeoDataObject>(layer, nullptr, 5, "made");
+  made->Add({0, 0, 0});
+  made->Add({kMin, 0, 0});
+  new TGeoDataObject(layer);  // plain construction raises nothing
+  const std::string bytes = layer->SaveToBytes();
+  TGlobeLayer* other = globe->AddLayer();
+  other->LoadFromBytes(bytes);
+  globe->OnObjectCreate = nullptr;
+  // Read objects are reported after their data is in.
+  const std::vector<std::pair<std::string, int>> expected = {{"made", 0}, {"made", 2}, {"", 1}};
+  EXPECT_EQ(created, expected);
+}
+
+}  // namespace
+}  // namespace skyloom::objtest
