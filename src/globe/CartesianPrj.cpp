@@ -25,16 +25,17 @@ void TCartesianPrj::SetParameter(int index, std::int32_t v) {
         centralParallel_ = WrapLong(static_cast<std::int64_t>(v) + centralParallel_ - xRotation_);
     } else {
       // The map moves vertically by the change of rotation.
-      LLToXY(yRotation_, static_cast<std::int32_t>(static_cast<std::int64_t>(xRotation_) - v), 0);
-      YOrigin = PointBuffer1()[0].y();
+      // A latitude beyond the map writes no pixel; the origin then stays where it is.
+      if (LLToXY(yRotation_, static_cast<std::int32_t>(static_cast<std::int64_t>(xRotation_) - v), 0))
+        YOrigin = PointBuffer1()[0].y();
       globe_->PanBy(0, 0);
     }
   } else if (index == ppYRotation) {
     if (YAxisChanges == TYAxisChanges::yaCentralMeridian) {
       centralMeridian_ = WrapLong(static_cast<std::int64_t>(v) + centralMeridian_ - yRotation_);
     } else {
-      LLToXY(static_cast<std::int32_t>(static_cast<std::int64_t>(yRotation_) - v), -xRotation_, 0);
-      XOrigin = PointBuffer1()[0].x();
+      if (LLToXY(static_cast<std::int32_t>(static_cast<std::int64_t>(yRotation_) - v), -xRotation_, 0))
+        XOrigin = PointBuffer1()[0].x();
       globe_->PanBy(0, 0);
     }
   }
@@ -45,7 +46,7 @@ bool TCartesianPrj::PointLLToXY(const TGlobePoint& p, int index) {
   if (p.Long < extent_.Left || p.Long > extent_.Right || p.Lat < extent_.Top || p.Lat > extent_.Bottom) return false;
   const long double s = scale_;
   const std::int32_t lon = WrapLong(static_cast<std::int64_t>(p.Long) - centralMeridian_);
-  PointBuffer1()[index] = TPoint(RoundGU(lon * s) + XOrigin, YOrigin - RoundGU(p.Lat * s));
+  PointBuffer1()[index] = TPoint(ToPixel(static_cast<double>(lon * s), XOrigin), ToPixel(static_cast<double>(-p.Lat * s), YOrigin));
   return true;
 }
 
@@ -81,7 +82,7 @@ bool TMercatorPrj::PointLLToXY(const TGlobePoint& p, int index) {
   const std::int32_t lon = WrapLong(static_cast<std::int64_t>(p.Long) - centralMeridian_);
   const double phi = p.Lat * RADIAN_PER_GU;
   const double y = std::log(std::tan(kPi / 4 + phi / 2)) * GU_PER_RADIAN;
-  PointBuffer1()[index] = TPoint(RoundGU(lon * s) + XOrigin, YOrigin - RoundGU(y * s));
+  PointBuffer1()[index] = TPoint(ToPixel(static_cast<double>(lon * s), XOrigin), ToPixel(static_cast<double>(-y * s), YOrigin));
   return true;
 }
 

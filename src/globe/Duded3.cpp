@@ -173,8 +173,11 @@ TPoint TDuded3::GetOrigin() const { return TPoint(model_->XOrigin, model_->YOrig
 
 void TDuded3::PanBy(std::int32_t dx, std::int32_t dy) {
   if (model_ && (dx != 0 || dy != 0)) {
-    model_->XOrigin -= RoundGU(dx * ScaleFactor());
-    model_->YOrigin -= RoundGU(dy * ScaleFactor());
+    auto shift = [](std::int32_t origin, std::int32_t by) {
+      return static_cast<std::int32_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(origin) - by, INT32_MIN, INT32_MAX));
+    };
+    model_->XOrigin = shift(model_->XOrigin, RoundGU(dx * ScaleFactor()));
+    model_->YOrigin = shift(model_->YOrigin, RoundGU(dy * ScaleFactor()));
     if (!Loading && OnPanned) OnPanned(*this);
   }
   UpdateScrollBars();

@@ -102,6 +102,9 @@ Arc BisectedArc(double f, double U1, double U2, double L) {
     U1 = -U1;
     U2 = -U2;
   }
+  // Both points on the equator: start a hair south of it so that the geodesic leaving southward reaches
+  // the second point on its way back north, as for every other start latitude.
+  if (U1 == 0) U1 = -1e-15;
   const double sb1 = std::sin(U1), cb1 = std::cos(U1), sb2 = std::sin(U2), cb2 = std::cos(U2);
   Arc arc{};
   auto evaluate = [&](double alpha1) {

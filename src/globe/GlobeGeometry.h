@@ -53,7 +53,7 @@ class IGlobeGeometry {
 };
 
 // A free-standing point list for the engine's own drawings (lines, circles, arcs).
-class TTempGeometry final : public IGlobeGeometry {
+class TTempGeometry : public IGlobeGeometry {
  public:
   std::vector<TGlobePoint> Points;
   std::uint16_t State = 0;

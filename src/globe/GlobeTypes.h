@@ -3,6 +3,11 @@
 // Windows-style colours, the engine's exception and the longitude wrap.
 #include <QPoint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <climits>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -87,6 +92,23 @@ constexpr std::int32_t WrapLong(std::int64_t lon) {
 // Round half to even, saturating at the int32 range (NaN gives 0).
 std::int32_t RoundGU(double x);
 std::int32_t RoundGU(long double x);
+
+// Round half to even for pixel values (the processor's rounding), saturating at the int32 range.
+inline std::int32_t RoundPixel(double x) {
+#if defined(__SSE2__)
+  x = x < 2147483647.0 ? x : 2147483647.0;
+  x = x > -2147483648.0 ? x : -2147483648.0;
+  return _mm_cvtsd_si32(_mm_set_sd(x));
+#else
+  return RoundGU(x);
+#endif
+}
+
+// A rounded screen offset added to an origin, saturating instead of overflowing far off the canvas.
+inline std::int32_t ToPixel(double offset, std::int32_t origin) {
+  const std::int64_t v = static_cast<std::int64_t>(RoundPixel(offset)) + origin;
+  return static_cast<std::int32_t>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
+}
 
 // Multiply and divide with rounding half away from zero (the Windows MulDiv); 0 divisor gives -1.
 std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c);

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace skyloom {
 
@@ -63,7 +68,7 @@ bool TSphericalPrj::PointLLToXY(const TGlobePoint& p, int index) {
   const double sx = m_[0][0] * X + m_[0][1] * Y + m_[0][2] * Z;
   const double sy = m_[1][0] * X + m_[1][1] * Y + m_[1][2] * Z;
   const double depth = m_[2][0] * X + m_[2][1] * Y + m_[2][2] * Z;
-  PointBuffer1()[index] = TPoint(RoundGU(sx) + XOrigin, RoundGU(sy) + YOrigin);
+  PointBuffer1()[index] = TPoint(ToPixel(sx, XOrigin), ToPixel(sy, YOrigin));
   return globe_->DrawingFarSide ? depth > 0 : depth <= 0;
 }
 
@@ -81,6 +86,89 @@ bool TSphericalPrj::XYToLL(int x, int y, int index) {
   PointBuffer1()[index] = TPoint(RoundGU(std::atan2(gx, gz) * GU_PER_RADIAN), RoundGU(lat * GU_PER_RADIAN));
   return true;
 }
+
+namespace {
+
+// Screen offsets of 3-D points under the forward matrix; with `partly`, points on the hidden side are
+// pushed radially onto the rim (radius rpix) so that hidden parts of lines and areas run along it.
+void ScreenCoordinatesScalar(const TPoint3D* __restrict p3, int n, const double (&m)[3][3], double rpix, bool partly,
+                       bool farSide, double* __restrict xs, double* __restrict ys) {
+  const double m00 = m[0][0], m01 = m[0][1], m02 = m[0][2];
+  const double m10 = m[1][0], m11 = m[1][1], m12 = m[1][2];
+  const double m20 = m[2][0], m21 = m[2][1], m22 = m[2][2];
+  if (!partly) {
+    for (int i = 0; i < n; ++i) {
+      const double X = p3[i].X, Y = p3[i].Y, Z = p3[i].Z;
+      xs[i] = m00 * X + m01 * Y + m02 * Z;
+      ys[i] = m10 * X + m11 * Y + m12 * Z;
+    }
+    return;
+  }
+  // Hidden is depth > 0, or depth <= 0 while the far side is drawn. The rim factor is computed for every
+  // point and chosen without a branch (a hidden point at the very centre has offset 0 and keeps it).
+  for (int i = 0; i < n; ++i) {
+    const double X = p3[i].X, Y = p3[i].Y, Z = p3[i].Z;
+    const double sx = m00 * X + m01 * Y + m02 * Z;
+    const double sy = m10 * X + m11 * Y + m12 * Z;
+    const double depth = m20 * X + m21 * Y + m22 * Z;
+    const double rim = rpix / std::sqrt(sx * sx + sy * sy + 1e-300);
+    const bool hidden = farSide ? !(depth > 0) : depth > 0;
+    const double f = hidden ? rim : 1.0;
+    xs[i] = sx * f;
+    ys[i] = sy * f;
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same on four points at a time; the operations and their order are those of the scalar loop (no fused
+// multiply-add), so both give the same pixels.
+__attribute__((target("avx2"))) void ScreenCoordinatesAvx2(const TPoint3D* __restrict p3, int n,
+                                                           const double (&m)[3][3], double rpix, bool partly,
+                                                           bool farSide, double* __restrict xs,
+                                                           double* __restrict ys) {
+  const __m256d m00 = _mm256_set1_pd(m[0][0]), m01 = _mm256_set1_pd(m[0][1]), m02 = _mm256_set1_pd(m[0][2]);
+  const __m256d m10 = _mm256_set1_pd(m[1][0]), m11 = _mm256_set1_pd(m[1][1]), m12 = _mm256_set1_pd(m[1][2]);
+  const __m256d m20 = _mm256_set1_pd(m[2][0]), m21 = _mm256_set1_pd(m[2][1]), m22 = _mm256_set1_pd(m[2][2]);
+  const __m256d rp = _mm256_set1_pd(rpix), one = _mm256_set1_pd(1.0), zero = _mm256_setzero_pd(),
+                tiny = _mm256_set1_pd(1e-300);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const TPoint3D* q = p3 + i;
+    const __m256d X = _mm256_cvtepi32_pd(_mm_setr_epi32(q[0].X, q[1].X, q[2].X, q[3].X));
+    const __m256d Y = _mm256_cvtepi32_pd(_mm_setr_epi32(q[0].Y, q[1].Y, q[2].Y, q[3].Y));
+    const __m256d Z = _mm256_cvtepi32_pd(_mm_setr_epi32(q[0].Z, q[1].Z, q[2].Z, q[3].Z));
+    __m256d sx = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m00, X), _mm256_mul_pd(m01, Y)), _mm256_mul_pd(m02, Z));
+    __m256d sy = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m10, X), _mm256_mul_pd(m11, Y)), _mm256_mul_pd(m12, Z));
+    if (partly) {
+      const __m256d depth =
+          _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m20, X), _mm256_mul_pd(m21, Y)), _mm256_mul_pd(m22, Z));
+      const __m256d len2 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(sx, sx), _mm256_mul_pd(sy, sy)), tiny);
+      const __m256d rim = _mm256_div_pd(rp, _mm256_sqrt_pd(len2));
+      const __m256d hidden = farSide ? _mm256_cmp_pd(depth, zero, _CMP_NGT_UQ) : _mm256_cmp_pd(depth, zero, _CMP_GT_OQ);
+      const __m256d f = _mm256_blendv_pd(one, rim, hidden);
+      sx = _mm256_mul_pd(sx, f);
+      sy = _mm256_mul_pd(sy, f);
+    }
+    _mm256_storeu_pd(xs + i, sx);
+    _mm256_storeu_pd(ys + i, sy);
+  }
+  if (i < n) ScreenCoordinatesScalar(p3 + i, n - i, m, rpix, partly, farSide, xs + i, ys + i);
+}
+#endif
+
+void ScreenCoordinates(const TPoint3D* p3, int n, const double (&m)[3][3], double rpix, bool partly, bool farSide,
+                       double* xs, double* ys) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    ScreenCoordinatesAvx2(p3, n, m, rpix, partly, farSide, xs, ys);
+    return;
+  }
+#endif
+  ScreenCoordinatesScalar(p3, n, m, rpix, partly, farSide, xs, ys);
+}
+
+}  // namespace
 
 int TSphericalPrj::ProjectPoints(IGlobeGeometry& object) {
   std::unique_ptr<TPoint3DList>& cache = object.GeoCache();
@@ -106,33 +194,28 @@ int TSphericalPrj::ProjectPoints(IGlobeGeometry& object) {
   const bool partly = (st & osPartlyHidden) && (st & osPartlyVisible);
   const bool farSide = globe_->DrawingFarSide;
   const double rpix = static_cast<double>(rpix_);
-  const double m00 = m_[0][0], m01 = m_[0][1], m02 = m_[0][2];
-  const double m10 = m_[1][0], m11 = m_[1][1], m12 = m_[1][2];
-  const double m20 = m_[2][0], m21 = m_[2][1], m22 = m_[2][2];
   const int xo = XOrigin, yo = YOrigin;
   TPoint* buf = PointBuffer1();
   const int limit = POINT_BUFFER_SIZE - 1;
   const TPoint3D* p3 = cache->Data();
   const int n3 = cache->Count();
+  // First the screen coordinates of every cached point, without branches so that the loop runs on vector
+  // units; then the one-pixel deduplication over them.
+  thread_local std::vector<double> xs, ys;
+  if (static_cast<int>(xs.size()) < n3) {
+    xs.resize(static_cast<std::size_t>(n3));
+    ys.resize(static_cast<std::size_t>(n3));
+  }
+  ScreenCoordinates(p3, n3, m_, rpix, partly, farSide, xs.data(), ys.data());
+  const double* px = xs.data();
+  const double* py = ys.data();
   int k = 0;
   double lastX = 0, lastY = 0;
-  for (int i = 0; i < n3 && k < limit; ++i) {
-    const double X = p3[i].X, Y = p3[i].Y, Z = p3[i].Z;
-    double sx = m00 * X + m01 * Y + m02 * Z;
-    double sy = m10 * X + m11 * Y + m12 * Z;
-    if (partly) {
-      const double depth = m20 * X + m21 * Y + m22 * Z;
-      if (farSide ? depth <= 0 : depth > 0) {
-        // Hidden parts of lines and areas run along the rim instead of being cut off.
-        const double len = std::sqrt(sx * sx + sy * sy);
-        if (len > 0) {
-          sx *= rpix / len;
-          sy *= rpix / len;
-        }
-      }
-    }
+  for (int i = 0; i < n3; ++i) {
+    const double sx = px[i], sy = py[i];
     if (k == 0 || std::fabs(sx - lastX) >= 1 || std::fabs(sy - lastY) >= 1) {
-      buf[k++] = TPoint(RoundGU(sx) + xo, RoundGU(sy) + yo);
+      if (k >= limit) break;
+      buf[k++] = TPoint(ToPixel(sx, xo), ToPixel(sy, yo));
       lastX = sx;
       lastY = sy;
     }
@@ -201,7 +284,7 @@ void TSphericalPrj::PaintSurface() {
   const double c4 = std::cos(4 * kPi / 180), s4 = std::sin(4 * kPi / 180);
   double x = static_cast<double>(rpix_), y = 0;
   for (int i = 0; i < 90; ++i) {
-    buf[i] = TPoint(XOrigin + RoundGU(x), YOrigin + RoundGU(y));
+    buf[i] = TPoint(ToPixel(x, XOrigin), ToPixel(y, YOrigin));
     const double nx = x * c4 - y * s4;
     y = x * s4 + y * c4;
     x = nx;
