@@ -23,6 +23,8 @@ class QWidget;
 
 namespace skyloom {
 
+class Settings;
+
 class TGlobeLayer;
 class TGlobeObject;
 class TGlobePersistent;
@@ -250,6 +252,9 @@ class TDuded3 {
   TGlobeBrushSpec DefaultBrush;
   TGlobeFontSpec DefaultFont{"WingDings", 0, 0, 9, TGlobeUnits::Pixel, clBlack};
   TGlobeFontSpec DefaultTitleFont{"Arial", 0, 0, 9, TGlobeUnits::Pixel, clBlack};
+
+  // The open engine profile (an INI file), nullptr when none; layers read and write their sections in it.
+  std::shared_ptr<Settings> Profile;
 
   // ---- events ----
   std::function<void(TDuded3&)> OnRender;

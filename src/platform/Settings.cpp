@@ -129,6 +129,12 @@ void Settings::WriteBool(const std::string& section, const std::string& key, boo
   WriteString(section, key, value ? "1" : "0");
 }
 
+void Settings::EraseSection(const std::string& section) {
+  std::lock_guard lock(mutex_);
+  if (sections_.erase(section) == 0) return;
+  SaveLocked();
+}
+
 bool Settings::Save() const {
   std::lock_guard lock(mutex_);
   return SaveLocked();

@@ -30,6 +30,8 @@ class Settings {
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void WriteInteger(const std::string& section, const std::string& key, long long value);
   void WriteBool(const std::string& section, const std::string& key, bool value);
+  // Removes a section with all its keys (saved at once, like the writes).
+  void EraseSection(const std::string& section);
 
   bool Save() const;
 
