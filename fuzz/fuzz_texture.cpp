@@ -4,24 +4,24 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "globe/Duded3.h"
 
 namespace {
-std::unique_ptr<QGuiApplication> g_app;
-std::unique_ptr<skyloom::TDuded3> g_flat;
-std::unique_ptr<skyloom::TDuded3> g_sphere;
+// Made once and never destroyed: the fuzzer ends with exit(), after Qt's own statics are gone.
+QGuiApplication* g_app = nullptr;
+skyloom::TDuded3* g_flat = nullptr;
+skyloom::TDuded3* g_sphere = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  g_app = std::make_unique<QGuiApplication>(*argc, *argv);
-  g_flat = std::make_unique<skyloom::TDuded3>();
+  g_app = new QGuiApplication(*argc, *argv);
+  g_flat = new skyloom::TDuded3();
   g_flat->SetClientSize(48, 24);
   g_flat->SetProjection(skyloom::TGlobeProjection::gpCartesian);
-  g_sphere = std::make_unique<skyloom::TDuded3>();
+  g_sphere = new skyloom::TDuded3();
   g_sphere->SetClientSize(32, 32);
   return 0;
 }
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   volatile int sink = texture.PaletteIndexOf(texture.PaletteColor(size % 256));
   (void)sink;
   texture.TransparentIndex = static_cast<int>(size % 300) - 40;
-  for (TDuded3* g : {g_flat.get(), g_sphere.get()}) {
+  for (TDuded3* g : {g_flat, g_sphere}) {
     g->Texture().LoadFromBytes(bytes);
     g->Texture().TransparentIndex = texture.TransparentIndex;
     g->SetTextureBackground(true);

@@ -198,17 +198,20 @@ void TDuded3::DrawSplitPolygon(IGlobeGeometry& object) {
           sideA.push_back(at(static_cast<std::int64_t>(e) + b, lat));
         } else {
           const std::int32_t eastEdge = WrapLong(static_cast<std::int64_t>(e) - 1);
-          if (!sideA.empty() && sideA.back().Long == eastEdge) {
-            // The area left the map here before: walk along the edge to the new crossing on both sides.
-            const std::int32_t from = sideA.back().Lat;
-            const std::int32_t step = lat > from ? GU_DEGREE : -GU_DEGREE;
-            for (std::int64_t l = static_cast<std::int64_t>(from) + step; step > 0 ? l < lat : l > lat; l += step) {
+          // Since the area left the map here before, both sides are joined along the edge between the two
+          // crossings: A walks from the earlier crossing to this one, B (which runs the other way round)
+          // from this one back towards the earlier.
+          const bool walk = !sideA.empty() && sideA.back().Long == eastEdge;
+          const std::int32_t from = walk ? sideA.back().Lat : lat;
+          const std::int32_t step = lat > from ? GU_DEGREE : -GU_DEGREE;
+          if (walk)
+            for (std::int64_t l = static_cast<std::int64_t>(from) + step; step > 0 ? l < lat : l > lat; l += step)
               sideA.push_back(at(static_cast<std::int64_t>(e) - 1, ClampLat(l)));
-              sideB.push_back(at(static_cast<std::int64_t>(e) + 1, ClampLat(l)));
-            }
-          }
           sideA.push_back(at(static_cast<std::int64_t>(e) - 1, lat));
           sideB.push_back(at(static_cast<std::int64_t>(e) + 1, lat));
+          if (walk)
+            for (std::int64_t l = static_cast<std::int64_t>(lat) - step; step > 0 ? l > from : l < from; l -= step)
+              sideB.push_back(at(static_cast<std::int64_t>(e) + 1, ClampLat(l)));
           onA = !onA;
         }
       }

@@ -126,6 +126,42 @@ TEST_F(CanvasTest, PolylineAcrossTheDateLineIsDrawnAsTwoRunsMeetingTheEdges) {
   EXPECT_TRUE(Inked(180, y));
 }
 
+TEST_F(CanvasTest, PolygonAcrossTheDateLineIsFilledOnBothEdges) {
+  FlatWorld();
+  const std::vector<TGlobePoint> corners = {
+      {170 * D, 10 * D, 0}, {-170 * D, 10 * D, 0}, {-170 * D, -10 * D, 0}, {170 * D, -10 * D, 0}};
+  // Every starting corner, in both directions round the box.
+  for (int reverse = 0; reverse < 2; ++reverse) {
+    for (int start = 0; start < 4; ++start) {
+      std::vector<TGlobePoint> pts;
+      for (int i = 0; i < 4; ++i) pts.push_back(corners[static_cast<std::size_t>((start + (reverse ? 4 - i : i)) % 4)]);
+      Blank();
+      Route box(pts, osExtentValid | osOnScreen | osPartlyVisible | osCrossesDateLine);
+      G().DrawPolygon(box);
+      EXPECT_TRUE(Inked(355, 90)) << start << reverse;  // east of 170E
+      EXPECT_TRUE(Inked(3, 90)) << start << reverse;    // west of 170W
+      EXPECT_TRUE(Inked(3, 97)) << start << reverse;
+      EXPECT_TRUE(Inked(356, 84)) << start << reverse;
+      EXPECT_FALSE(Inked(180, 90)) << start << reverse;
+      EXPECT_FALSE(Inked(300, 90)) << start << reverse;
+      EXPECT_FALSE(Inked(355, 70)) << start << reverse;  // north of the box
+    }
+  }
+}
+
+TEST_F(CanvasTest, PolygonAroundThePoleIsClosedAcrossTheBottomOfTheMap) {
+  FlatWorld();
+  std::vector<TGlobePoint> ring;
+  for (int lon = -165; lon < 180; lon += 30) ring.push_back({lon * D, -70 * D, 0});
+  Route cap(ring, osExtentValid | osOnScreen | osPartlyVisible | osCrossesDateLine | osOddCrossings);
+  G().DrawPolygon(cap);
+  for (int x : {2, 90, 180, 270, 357}) {
+    EXPECT_TRUE(Inked(x, 90 + 80)) << x;   // 80S: inside the cap
+    EXPECT_FALSE(Inked(x, 90 + 60)) << x;  // 60S: outside
+  }
+  EXPECT_FALSE(Inked(180, 90));
+}
+
 TEST_F(CanvasTest, LongLatLineTakesTheWayAcrossTheDateLine) {
   FlatWorld();
   G().DrawLine({170 * D, 0, 0}, {-170 * D, 0, 0}, 4);

@@ -1,7 +1,9 @@
 // Units, decimal degrees and the geodesic distance.
+#include "GlobeCoreTestSupport.h"
 #include "globe/Duded3.h"
 #include "globe/Ellipsoid.h"
 #include "globe/GlobeUnits.h"
+#include "globe/Point3DList.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,7 @@ TEST(GlobeUnitsTest, DecimalDegreesSplitIntoDegreesMinutesSecondsSymmetrically) 
 }
 
 TEST(GlobeUnitsTest, GlobeConvertsWithItsScaleAndCanvas) {
+  coretest::EnsureGuiApp();
   TDuded3 globe;
   globe.SetZoom(1e-4L);
   EXPECT_EQ(globe.UnitsToGU(TGlobeUnits::Pixel, 10), 100000);
@@ -108,6 +111,7 @@ TEST(EllipsoidTest, SamePointIsZeroAndEquatorIsTheSemiMajorAxis) {
 }
 
 TEST(EllipsoidTest, GlobeUsesItsSpheroid) {
+  coretest::EnsureGuiApp();
   TDuded3 globe;
   globe.Spheroid = TSpheroid::Clarke1880;
   EXPECT_EQ(globe.EllipsoidDistance({0, 0, 0}, {GU_DEGREE, 0, 0}),
@@ -172,6 +176,59 @@ TEST_P(EllipsoidVsGeographicLib, NearlyAntipodalPairsWithinOneGU) {
 INSTANTIATE_TEST_SUITE_P(Spheroids, EllipsoidVsGeographicLib,
                          ::testing::Values(TSpheroid::WGS84, TSpheroid::Clarke1866, TSpheroid::Everest1830));
 #endif
+
+}  // namespace
+}  // namespace skyloom
+
+namespace skyloom {
+namespace {
+
+TEST(GlobeTypesTest, WrapLongCorrectsOnce) {
+  struct Case {
+    std::int64_t in;
+    std::int32_t out;
+  };
+  const Case cases[] = {{972000000, -972000000},  {971999999, 971999999},   {-972000000, -972000000},
+                        {-972000001, 971999999},  {1944000000, 0},          {2916000000LL, 972000000},
+                        {-2916000000LL, -972000000}, {0, 0}};
+  for (const Case& c : cases) EXPECT_EQ(WrapLong(c.in), c.out) << c.in;
+}
+
+TEST(GlobeTypesTest, MulDivRoundsHalfAwayFromZero) {
+  struct Case {
+    std::int32_t a, b, c, r;
+  };
+  const Case cases[] = {{-21, -20, -40, -11}, {21, 20, 40, 11},  {-21, 20, 40, -11}, {7, 1, 2, 4},
+                        {5, 1, 3, 2},         {1, 1, 0, -1},     {2147483647, 2, 1, -1}, {100000, 100000, 100000, 100000}};
+  for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.r) << c.a << "*" << c.b << "/" << c.c;
+}
+
+TEST(GlobeTypesTest, Point3DListGrowthAndLimits) {
+  TPoint3DList list;
+  std::vector<std::int32_t> capacities;
+  for (int i = 0; i < 100; ++i) {
+    list.Add({i, i, i});
+    if (capacities.empty() || capacities.back() != list.Capacity()) capacities.push_back(list.Capacity());
+  }
+  EXPECT_EQ(capacities, (std::vector<std::int32_t>{4, 8, 12, 28, 44, 60, 76, 95, 118}));
+  EXPECT_EQ(list[99], (TPoint3D{99, 99, 99}));
+  struct Case {
+    std::int32_t n;
+    const char* message;
+  };
+  const Case cases[] = {{99, "PointList.SetCapacity: Bad Size 99"}, {134217728, "PointList.SetCapacity: Bad Size 134217728"}};
+  for (const Case& c : cases) {
+    try {
+      list.SetCapacity(c.n);
+      ADD_FAILURE() << c.n;
+    } catch (const EGlobeException& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+  list.SetCapacity(100);
+  EXPECT_EQ(list.Capacity(), 100);
+  EXPECT_EQ(list[0], (TPoint3D{0, 0, 0}));
+}
 
 }  // namespace
 }  // namespace skyloom
