@@ -123,6 +123,8 @@ int main(int argc, char** argv) {
       {"L012", [&] { return BuildEmpty("LRSG", "road signs", out("L012")); }},
       {"L013", [&] { return BuildEmpty("LELE", "elevation classes", out("L013")); }},
       {"L014", [&] { return BuildEmpty("Luwa", "sea-depth classes", out("L014")); }},
+      // No layer of the map window names L015; it is written so that the numbered set is complete.
+      {"L015", [&] { return BuildEmpty("L015", "unused", out("L015")); }},
       {"L016", [&] { return BuildUrban(fg + "Geodata/ne_10m_urban_areas.shp", out("L016")); }},
       {"L017", [&] { return BuildCities(ParseCities(ReadMaybeGzip(sources + "/tzmap/usr/share/libtimezonemap/ui/cities15000.txt")), out("L017")); }},
       {"L018", [&] { return BuildEmpty("LROAU", "US routes", out("L018")); }},
