@@ -161,3 +161,29 @@ TEST(MapFilesTest, SetUpTextHasItsNineteenFixedLinesThenTheLayers) {
   EXPECT_EQ(lines[21], "22");
   EXPECT_NE(lines[2].find('?'), std::string::npos);
 }
+
+TEST(GeneratorLayerTest, RingsAcrossTheDateLineAreCutThereAndPolarRingsKept) {
+  // A box from 170 E to 170 W (crossing twice) becomes one box on each side, meeting the meridian.
+  const Ring across = {{170, 10}, {-170, 10}, {-170, 20}, {170, 20}, {170, 10}};
+  const auto parts = SplitAtDateLine(across);
+  ASSERT_EQ(parts.size(), 2u);
+  for (const auto& part : parts) {
+    double lo = 1e9, hi = -1e9;
+    for (const auto& p : part) lo = std::min(lo, p.lon), hi = std::max(hi, p.lon);
+    EXPECT_TRUE((lo == 170 && hi == 180 - 1.0 / 60) || (lo == -180 && hi == -170)) << lo << " .. " << hi;
+  }
+  // Running round the south pole crosses once: the ring is closed along the pole, then cut at 180.
+  const Ring polar = {{-170, -70}, {0, -75}, {170, -70}, {-170, -70}};
+  const auto polarParts = SplitAtDateLine(polar);
+  ASSERT_FALSE(polarParts.empty());
+  double south = 0;
+  for (const auto& part : polarParts)
+    for (const auto& p : part) {
+      south = std::min(south, p.lat);
+      EXPECT_GE(p.lon, -180);
+      EXPECT_LT(p.lon, 180);
+    }
+  EXPECT_EQ(south, -90);
+  const Ring plain = {{0, 0}, {1, 0}, {1, 1}};
+  EXPECT_EQ(SplitAtDateLine(plain), std::vector<Ring>{plain});
+}

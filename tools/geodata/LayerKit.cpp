@@ -107,6 +107,80 @@ double SegmentDistance(const LonLat& p, const LonLat& a, const LonLat& b) {
 
 }  // namespace
 
+namespace {
+
+// Sutherland-Hodgman against one vertical line: keeps the part with lon >= x (keepEast) or lon <= x.
+Ring ClipAtLongitude(const Ring& ring, double x, bool keepEast) {
+  Ring out;
+  const auto inside = [&](const LonLat& p) { return keepEast ? p.lon >= x : p.lon <= x; };
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const LonLat& a = ring[i];
+    const LonLat& b = ring[(i + 1) % ring.size()];
+    const bool ina = inside(a), inb = inside(b);
+    if (ina) out.push_back(a);
+    if (ina != inb) {
+      const double t = (x - a.lon) / (b.lon - a.lon);
+      out.push_back({x, a.lat + t * (b.lat - a.lat)});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<Ring> SplitAtDateLine(const Ring& input) {
+  // Some sources run past 180 degrees instead of jumping; wrap first so that every crossing is a jump.
+  Ring ring = input;
+  for (auto& p : ring) {
+    while (p.lon > 180) p.lon -= 360;
+    while (p.lon < -180) p.lon += 360;
+  }
+  int jumps = 0;
+  for (std::size_t i = 1; i < ring.size(); ++i)
+    if (std::fabs(ring[i].lon - ring[i - 1].lon) > 180) ++jumps;
+  if (jumps == 0) return {input};
+  Ring unwrapped{ring.front()};
+  for (std::size_t i = 1; i < ring.size(); ++i) {
+    double lon = ring[i].lon;
+    const double prev = unwrapped.back().lon;
+    while (lon - prev > 180) lon -= 360;
+    while (lon - prev < -180) lon += 360;
+    unwrapped.push_back({lon, ring[i].lat});
+  }
+  if (jumps % 2) {
+    // The ring runs once round a pole: close it along that pole, as Natural Earth draws Antarctica.
+    double sumLat = 0;
+    for (const auto& p : ring) sumLat += p.lat;
+    const double pole = sumLat < 0 ? -90 : 90;
+    unwrapped.push_back({unwrapped.back().lon, pole});
+    unwrapped.push_back({unwrapped.front().lon, pole});
+  }
+  std::vector<Ring> out;
+  for (const double shift : {-360.0, 0.0, 360.0}) {
+    // The band [-180, 180] + shift, moved back by the shift.
+    Ring part = ClipAtLongitude(ClipAtLongitude(unwrapped, -180 + shift, true), 180 + shift, false);
+    if (part.size() < 3) continue;
+    // The engine wraps 180 E to 180 W, so the eastern cut stays one arc-minute short of it.
+    for (auto& p : part) p.lon = std::clamp(p.lon - shift, -180.0, 180.0 - 1.0 / 60);
+    out.push_back(std::move(part));
+  }
+  return out;
+}
+
+std::vector<Ring> CutIntoStrips(const Ring& ring, double width) {
+  double west = 1e9, east = -1e9;
+  for (const auto& p : ring) west = std::min(west, p.lon), east = std::max(east, p.lon);
+  if (ring.size() < 3 || east - west <= width) return {ring};
+  std::vector<Ring> out;
+  for (double x = std::floor(west / width) * width; x < east; x += width) {
+    // Neighbouring strips overlap by an arc-minute so that no seam of background shows between them.
+    const double overlap = 1.0 / 60;
+    Ring part = ClipAtLongitude(ClipAtLongitude(ring, x - overlap, true), x + width + overlap, false);
+    if (part.size() >= 3) out.push_back(std::move(part));
+  }
+  return out;
+}
+
 Ring Simplify(const Ring& ring, double tolerance) {
   if (ring.size() < 3 || tolerance <= 0) return ring;
   std::vector<char> keep(ring.size(), 0);

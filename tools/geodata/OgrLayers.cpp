@@ -13,6 +13,7 @@
 #include "globe/Duded3.h"
 #include "globe/GlobeLayer.h"
 #include "globe/GlobeObject.h"
+#include "globe/GlobePresenter.h"
 
 namespace skyloom::geodata {
 namespace {
@@ -117,9 +118,13 @@ LayerReport BuildLand(const std::string& topojson, const std::string& out) {
   TDuded3 globe;
   TGlobeLayer& layer = *globe.AddLayer("LWOR");
   auto* land = AddPolygonPresenter(layer, "PWOR", RGB(76, 172, 92), RGB(76, 172, 92), true);
+  // Land is cut into strips; without an outline the cut edges (zero-area bridges along the cut) stay unseen.
+  static_cast<TPolygonPresenter*>(land)->PolygonPen().SetPenStyle(TPenStyle::psClear);
   int id = 0;
   for (auto& f : features)
-    for (const auto& ring : f.outer) AddShape(layer, land, ring, "", ++id, true, 3);
+    for (const auto& ring : f.outer)
+      for (const auto& part : SplitAtDateLine(ring))
+        for (const auto& strip : CutIntoStrips(part, 10)) AddShape(layer, land, strip, "", ++id, true, 3);
   return Finish(layer, out, "land", "Natural Earth 1:10m land (npm world-atlas land-10m.json)");
 }
 
@@ -131,7 +136,8 @@ LayerReport BuildLakes(const std::string& shp, const std::string& out) {
   auto* lakes = AddPolygonPresenter(layer, "PLAK", RGB(80, 80, 255), RGB(80, 80, 255), true);
   int id = 0;
   for (auto& f : features)
-    for (const auto& ring : f.outer) AddShape(layer, lakes, ring, "", ++id, true, 3);
+    for (const auto& ring : f.outer)
+      for (const auto& part : SplitAtDateLine(ring)) AddShape(layer, lakes, part, "", ++id, true, 3);
   return Finish(layer, out, "lakes", "Natural Earth 1:10m lakes (flightgear-data-base Geodata)");
 }
 
