@@ -167,20 +167,6 @@ std::vector<Ring> SplitAtDateLine(const Ring& input) {
   return out;
 }
 
-std::vector<Ring> CutIntoStrips(const Ring& ring, double width) {
-  double west = 1e9, east = -1e9;
-  for (const auto& p : ring) west = std::min(west, p.lon), east = std::max(east, p.lon);
-  if (ring.size() < 3 || east - west <= width) return {ring};
-  std::vector<Ring> out;
-  for (double x = std::floor(west / width) * width; x < east; x += width) {
-    // Neighbouring strips overlap by an arc-minute so that no seam of background shows between them.
-    const double overlap = 1.0 / 60;
-    Ring part = ClipAtLongitude(ClipAtLongitude(ring, x - overlap, true), x + width + overlap, false);
-    if (part.size() >= 3) out.push_back(std::move(part));
-  }
-  return out;
-}
-
 Ring Simplify(const Ring& ring, double tolerance) {
   if (ring.size() < 3 || tolerance <= 0) return ring;
   std::vector<char> keep(ring.size(), 0);

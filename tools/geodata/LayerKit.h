@@ -59,10 +59,6 @@ void AddPoint(TGlobeLayer& layer, TGlobePresenter* presenter, const LonLat& p, c
 // is first closed along that pole. Other rings are returned as they are.
 std::vector<Ring> SplitAtDateLine(const Ring& ring);
 
-// Cuts a ring into vertical strips of the given width in degrees (rings narrower than that are returned as
-// they are). Continents become pieces whose extents the engine can skip when they are off screen.
-std::vector<Ring> CutIntoStrips(const Ring& ring, double width);
-
 // Douglas-Peucker in degrees; the first and last points always stay.
 Ring Simplify(const Ring& ring, double tolerance);
 

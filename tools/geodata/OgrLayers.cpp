@@ -111,6 +111,35 @@ void SortLargestFirst(std::vector<Feature>& features) {
 
 constexpr double MINUTE = 1.0 / 60;
 
+// A ring cut into proper polygons by vertical strips of the given width (GEOS intersection), each strip
+// overlapping its neighbour by a quarter degree (about a pixel of a world view) so that no seam shows.
+std::vector<Ring> StripsOf(const Ring& ring, double width) {
+  double west = 1e9, east = -1e9;
+  for (const auto& p : ring) west = std::min(west, p.lon), east = std::max(east, p.lon);
+  if (ring.size() < 4 || east - west <= width) return {ring};
+  OGRPolygon poly;
+  auto* lr = new OGRLinearRing;
+  for (const auto& p : ring) lr->addPoint(p.lon, p.lat);
+  lr->closeRings();
+  poly.addRingDirectly(lr);
+  std::unique_ptr<OGRGeometry> valid(poly.MakeValid());
+  const OGRGeometry* source = valid ? valid.get() : &poly;
+  std::vector<Ring> out;
+  for (double x = std::floor(west / width) * width; x < east; x += width) {
+    OGRPolygon box;
+    auto* b = new OGRLinearRing;
+    const double x0 = x - 15 * MINUTE, x1 = x + width + 15 * MINUTE;
+    b->addPoint(x0, -90), b->addPoint(x1, -90), b->addPoint(x1, 90), b->addPoint(x0, 90), b->addPoint(x0, -90);
+    box.addRingDirectly(b);
+    std::unique_ptr<OGRGeometry> cut(source->Intersection(&box));
+    if (!cut) continue;
+    Feature f;
+    Take(cut.get(), f);
+    for (auto& r : f.outer) out.push_back(std::move(r));
+  }
+  return out;
+}
+
 }  // namespace
 
 LayerReport BuildLand(const std::string& topojson, const std::string& out) {
@@ -118,13 +147,13 @@ LayerReport BuildLand(const std::string& topojson, const std::string& out) {
   TDuded3 globe;
   TGlobeLayer& layer = *globe.AddLayer("LWOR");
   auto* land = AddPolygonPresenter(layer, "PWOR", RGB(76, 172, 92), RGB(76, 172, 92), true);
-  // Land is cut into strips; without an outline the cut edges (zero-area bridges along the cut) stay unseen.
+  // Land is cut into overlapping strips; without an outline the cuts do not show.
   static_cast<TPolygonPresenter*>(land)->PolygonPen().SetPenStyle(TPenStyle::psClear);
   int id = 0;
   for (auto& f : features)
     for (const auto& ring : f.outer)
       for (const auto& part : SplitAtDateLine(ring))
-        for (const auto& strip : CutIntoStrips(part, 10)) AddShape(layer, land, strip, "", ++id, true, 3);
+        for (const auto& strip : StripsOf(part, 10)) AddShape(layer, land, strip, "", ++id, true, 3);
   return Finish(layer, out, "land", "Natural Earth 1:10m land (npm world-atlas land-10m.json)");
 }
 

@@ -22,6 +22,7 @@
 #include "MapFiles.h"
 #include "NavData.h"
 #include "OgrLayers.h"
+#include "ReliefLayers.h"
 #include "TimeZoneLayer.h"
 
 using namespace skyloom::geodata;
@@ -121,8 +122,14 @@ int main(int argc, char** argv) {
       {"L010", [&] { return BuildAirports(needAirports(), out("L010")); }},
       {"L011", [&] { return BuildEmpty("LROAI", "interstates", out("L011")); }},
       {"L012", [&] { return BuildEmpty("LRSG", "road signs", out("L012")); }},
-      {"L013", [&] { return BuildEmpty("LELE", "elevation classes", out("L013")); }},
-      {"L014", [&] { return BuildEmpty("Luwa", "sea-depth classes", out("L014")); }},
+      {"L013", [&] {
+         auto [elevation, depth] = BuildReliefLayers(sources + "/marble/usr/share/marble/data/maps/earth/srtm",
+                                                     sources + "/world-atlas/package/land-10m.json", out("L013"),
+                                                     out("L014"));
+         std::printf("%s %-22s %8d objects %10lld points %11zu bytes  %s\n", depth.file.c_str(), depth.content.c_str(),
+                     depth.objects, depth.points, depth.bytes, depth.source.c_str());
+         return elevation;
+       }},
       // No layer of the map window names L015; it is written so that the numbered set is complete.
       {"L015", [&] { return BuildEmpty("L015", "unused", out("L015")); }},
       {"L016", [&] { return BuildUrban(fg + "Geodata/ne_10m_urban_areas.shp", out("L016")); }},
