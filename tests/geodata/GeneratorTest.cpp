@@ -172,18 +172,10 @@ TEST(GeneratorLayerTest, RingsAcrossTheDateLineAreCutThereAndPolarRingsKept) {
     for (const auto& p : part) lo = std::min(lo, p.lon), hi = std::max(hi, p.lon);
     EXPECT_TRUE((lo == 170 && hi == 180 - 1.0 / 60) || (lo == -180 && hi == -170)) << lo << " .. " << hi;
   }
-  // Running round the south pole crosses once: the ring is closed along the pole, then cut at 180.
+  // Running round the south pole crosses once: left whole for the engine's pole rule.
   const Ring polar = {{-170, -70}, {0, -75}, {170, -70}, {-170, -70}};
-  const auto polarParts = SplitAtDateLine(polar);
-  ASSERT_FALSE(polarParts.empty());
-  double south = 0;
-  for (const auto& part : polarParts)
-    for (const auto& p : part) {
-      south = std::min(south, p.lat);
-      EXPECT_GE(p.lon, -180);
-      EXPECT_LT(p.lon, 180);
-    }
-  EXPECT_EQ(south, -90);
+  EXPECT_TRUE(RunsRoundAPole(polar));
+  EXPECT_EQ(SplitAtDateLine(polar), std::vector<Ring>{polar});
   const Ring plain = {{0, 0}, {1, 0}, {1, 1}};
   EXPECT_EQ(SplitAtDateLine(plain), std::vector<Ring>{plain});
 }

@@ -138,7 +138,8 @@ std::vector<Ring> SplitAtDateLine(const Ring& input) {
   int jumps = 0;
   for (std::size_t i = 1; i < ring.size(); ++i)
     if (std::fabs(ring[i].lon - ring[i - 1].lon) > 180) ++jumps;
-  if (jumps == 0) return {input};
+  // No crossing, or a ring that runs once round a pole (Antarctica): the engine draws those as they are.
+  if (jumps == 0 || jumps % 2) return {input};
   Ring unwrapped{ring.front()};
   for (std::size_t i = 1; i < ring.size(); ++i) {
     double lon = ring[i].lon;
@@ -146,14 +147,6 @@ std::vector<Ring> SplitAtDateLine(const Ring& input) {
     while (lon - prev > 180) lon -= 360;
     while (lon - prev < -180) lon += 360;
     unwrapped.push_back({lon, ring[i].lat});
-  }
-  if (jumps % 2) {
-    // The ring runs once round a pole: close it along that pole, as Natural Earth draws Antarctica.
-    double sumLat = 0;
-    for (const auto& p : ring) sumLat += p.lat;
-    const double pole = sumLat < 0 ? -90 : 90;
-    unwrapped.push_back({unwrapped.back().lon, pole});
-    unwrapped.push_back({unwrapped.front().lon, pole});
   }
   std::vector<Ring> out;
   for (const double shift : {-360.0, 0.0, 360.0}) {
@@ -202,6 +195,17 @@ std::size_t SaveLayer(TGlobeLayer& layer, const std::string& path) {
   layer.RecalcExtent();
   layer.SaveToFile(path);
   return static_cast<std::size_t>(std::filesystem::file_size(path));
+}
+
+}  // namespace skyloom::geodata
+
+namespace skyloom::geodata {
+
+bool RunsRoundAPole(const Ring& ring) {
+  int jumps = 0;
+  for (std::size_t i = 1; i < ring.size(); ++i)
+    if (std::fabs(ring[i].lon - ring[i - 1].lon) > 180) ++jumps;
+  return jumps % 2 == 1;
 }
 
 }  // namespace skyloom::geodata

@@ -54,10 +54,11 @@ bool AddShape(TGlobeLayer& layer, TGlobePresenter* presenter, const Ring& ring, 
 void AddPoint(TGlobeLayer& layer, TGlobePresenter* presenter, const LonLat& p, const std::string& title,
               std::int32_t id, std::int32_t zoomMin = 0, std::int32_t zoomMax = 0);
 
-// A ring that crosses the 180th meridian is cut there into rings that stay on one side, as Natural Earth's own
-// files are, so flat projections need no wrap-around; a ring that runs round a pole (an odd number of jumps)
-// is first closed along that pole. Other rings are returned as they are.
+// A ring that crosses the 180th meridian and comes back is cut there into rings that stay on one side, as
+// Natural Earth's own files are, so flat projections need no wrap-around. A ring that runs once round a pole
+// (an odd number of jumps; the engine closes it across the pole) and all others are returned as they are.
 std::vector<Ring> SplitAtDateLine(const Ring& ring);
+bool RunsRoundAPole(const Ring& ring);
 
 // Douglas-Peucker in degrees; the first and last points always stay.
 Ring Simplify(const Ring& ring, double tolerance);

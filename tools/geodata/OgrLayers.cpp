@@ -116,7 +116,7 @@ constexpr double MINUTE = 1.0 / 60;
 std::vector<Ring> StripsOf(const Ring& ring, double width) {
   double west = 1e9, east = -1e9;
   for (const auto& p : ring) west = std::min(west, p.lon), east = std::max(east, p.lon);
-  if (ring.size() < 4 || east - west <= width) return {ring};
+  if (ring.size() < 4 || east - west <= width || RunsRoundAPole(ring)) return {ring};
   OGRPolygon poly;
   auto* lr = new OGRLinearRing;
   for (const auto& p : ring) lr->addPoint(p.lon, p.lat);
