@@ -56,7 +56,7 @@ void DrawAircraft(TPointPresenter& presenter, TGlobeObject& object, int x, int y
 namespace aviation {
 // Selects a plain pen into the canvas and its painter.
 void UsePen(TGlobeCanvas& canvas, const TCanvasPen& pen);
-// A polyline that leaves out its last pixel, as the device polylines the geometry is written for.
+// A polyline with the current pen (up to 8 points); its last pixel is left out, as the geometry expects.
 void Polyline(QPainter& painter, std::initializer_list<QPoint> points);
 // "Arial" at a point size on the canvas.
 QFont LabelFont(const TGlobeCanvas& canvas, int pointSize);

@@ -23,26 +23,19 @@ void UsePen(TGlobeCanvas& canvas, const TCanvasPen& pen) {
 
 void Polyline(QPainter& painter, std::initializer_list<QPoint> points) {
   const int n = static_cast<int>(points.size());
-  if (n < 2) return;
+  if (n < 2 || n > 8) return;
   QPoint pts[8];
-  const int m = std::min(n, 8);
-  std::copy_n(points.begin(), m, pts);
-  // The last segment stops one pixel short of its end point.
-  const QPoint a = pts[m - 2], b = pts[m - 1];
+  std::copy(points.begin(), points.end(), pts);
+  // Start included, end excluded, whichever way the line runs: the last point is pulled back one step and
+  // every vertex is set explicitly, since the rasteriser's own end-pixel rule depends on the direction.
+  const QPoint a = pts[n - 2], b = pts[n - 1];
   const int dx = b.x() - a.x(), dy = b.y() - a.y();
   const int steps = std::max(std::abs(dx), std::abs(dy));
   if (steps == 0) return;
-  if (steps == 1) {
-    if (m == 2) {
-      painter.drawPoint(a);
-      return;
-    }
-    painter.drawPolyline(pts, m - 1);
-    return;
-  }
   const double f = static_cast<double>(steps - 1) / steps;
-  pts[m - 1] = QPoint(a.x() + static_cast<int>(std::lround(dx * f)), a.y() + static_cast<int>(std::lround(dy * f)));
-  painter.drawPolyline(pts, m);
+  pts[n - 1] = QPoint(a.x() + static_cast<int>(std::lround(dx * f)), a.y() + static_cast<int>(std::lround(dy * f)));
+  painter.drawPolyline(pts, n);
+  painter.drawPoints(pts, n);
 }
 
 QFont LabelFont(const TGlobeCanvas& canvas, int pointSize) {

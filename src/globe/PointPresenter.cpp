@@ -189,7 +189,9 @@ void TPointPresenter::ReadFromStream(TGlobeStreamReader& in) {
     SetPointSize(size == INT32_MIN ? INT32_MAX : -size);
     SetMaxPointSize(in.Int32());
   } else {
+    // A record without the limit means no limit, also when read into a presenter that had one.
     SetPointSize(size);
+    SetMaxPointSize(0);
   }
   SymbolIndex = in.Int16();
   const std::string image = in.ShortString();
