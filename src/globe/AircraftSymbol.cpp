@@ -19,10 +19,10 @@ using namespace aviation;
 namespace {
 
 // Decimal digits of a fixed-width field; the host writes digits, anything else reads as 0.
-int Digits(const std::string& title, std::size_t pos, std::size_t len, bool* present = nullptr) {
+int Digits(std::string_view title, std::size_t pos, std::size_t len, bool* present = nullptr) {
   if (present) *present = false;
   if (pos >= title.size()) return 0;
-  const std::string field = Trim(title.substr(pos, len));
+  const std::string_view field = TrimView(title.substr(pos, len));
   if (field.empty()) return 0;
   int v = 0;
   for (char c : field) {
@@ -35,8 +35,8 @@ int Digits(const std::string& title, std::size_t pos, std::size_t len, bool* pre
 
 char At(const std::string& s, std::size_t pos) { return pos < s.size() ? s[pos] : ' '; }
 
-std::string Field(const std::string& s, std::size_t pos, std::size_t len) {
-  return pos < s.size() ? s.substr(pos, len) : std::string();
+std::string_view Field(std::string_view s, std::size_t pos, std::size_t len) {
+  return pos < s.size() ? s.substr(pos, len) : std::string_view();
 }
 
 constexpr TColor TREND_DESCENDING = 0x80FFFF;
@@ -58,7 +58,7 @@ TFlightLabelRecord ParseFlightLabelRecord(const std::string& title) {
   r.Destination = Field(title, 27, 4);
   r.LineIndex = Digits(title, 31, 6, &r.HasIndex);
   if (!r.HasIndex) r.LineIndex = -1;
-  r.Text = Trim(Field(title, 37, 100));
+  r.Text = TrimView(Field(title, 37, 100));
   return r;
 }
 
@@ -100,9 +100,9 @@ void DrawAircraft(TPointPresenter& presenter, TGlobeObject& object, int x, int y
       globe.SelectedPen.Color = colour;
       if (selected) {
         const TGlobePoint here = object.Get(0);
-        const auto route = [&](const std::string& code, TPenStyle style) {
+        const auto route = [&](std::string_view code, TPenStyle style) {
           double lon = 0, lat = 0;
-          const std::string c = Trim(code);
+          const std::string c(TrimView(code));
           if (c.empty() || !host.AirportPosition(c, lon, lat)) return;
           canvas.Pen = {host.RouteLineColor(), 1, style};
           globe.DrawGreatCircle(here, {DegreesToGU(lon), DegreesToGU(lat), 0}, 0);
@@ -111,7 +111,7 @@ void DrawAircraft(TPointPresenter& presenter, TGlobeObject& object, int x, int y
         route(rec.Origin, TPenStyle::psDot);
       }
     } else {
-      pointPen.SelectInto(true);
+      // PointPen in selected state is replaced by the trend pen straight away; only the canvas pen is set.
       TColor colour = TREND_LEVEL;
       if (host.MonitorMode() == 1) {
         const std::string box = Trim(host.MonitoredAirportText());
@@ -198,7 +198,7 @@ void DrawAircraft(TPointPresenter& presenter, TGlobeObject& object, int x, int y
       // The lines are set inside the label box on the side facing the leader.
       const int anchor = align == Qt::AlignRight ? left + wb : align == Qt::AlignHCenter ? left + hw : left;
       std::vector<std::string> lines;
-      for (std::string& line : SplitLines(rec.Text)) lines.push_back(Trim(line));
+      for (std::string& line : SplitLines(std::string(rec.Text))) lines.push_back(Trim(line));
       DrawTextLines(p, *font.Handle(), canvas.FontColor, anchor, top, font.FontSize(), lines, align);
     }
   }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace skyloom {
@@ -28,7 +29,8 @@ constexpr std::int32_t LOD_RUNWAY = 3750000;
 // Aircraft labels stop after this many aircraft drawn in one paint.
 constexpr int MAX_LABELLED_AIRCRAFT = 100;
 
-// The aircraft object's title, field by field (see FlightLabelRecord in the flight layer).
+// The aircraft object's title, field by field (see FlightLabelRecord in the flight layer). The text fields
+// view the title they were read from, which must outlive the record.
 struct TFlightLabelRecord {
   int Lines = 0;
   int Chars = 0;
@@ -37,11 +39,11 @@ struct TFlightLabelRecord {
   bool DoubleBar = false;
   char GAFlag = ' ';
   char Trend = ' ';
-  std::string Origin;
-  std::string Destination;
+  std::string_view Origin;
+  std::string_view Destination;
   bool HasIndex = false;
   int LineIndex = -1;
-  std::string Text;
+  std::string_view Text;  // at most 100 characters, trimmed
 };
 TFlightLabelRecord ParseFlightLabelRecord(const std::string& title);
 
@@ -66,6 +68,7 @@ void DrawTextLines(QPainter& painter, const QFont& font, TColor colour, int x, i
                    const std::vector<std::string>& lines, int align);
 std::vector<std::string> SplitLines(const std::string& text);
 std::string Trim(const std::string& s);
+std::string_view TrimView(std::string_view s);
 bool HasDigit(const std::string& s);
 }  // namespace aviation
 

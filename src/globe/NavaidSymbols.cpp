@@ -26,6 +26,11 @@ void Polyline(QPainter& painter, std::initializer_list<QPoint> points) {
   if (n < 2 || n > 8) return;
   QPoint pts[8];
   std::copy(points.begin(), points.end(), pts);
+  if (pts[0] == pts[n - 1]) {
+    // A closed outline has no end pixel to leave out: every corner starts a segment.
+    painter.drawPolyline(pts, n);
+    return;
+  }
   // Start included, end excluded, whichever way the line runs: the last point is pulled back one step and
   // every vertex is set explicitly, since the rasteriser's own end-pixel rule depends on the direction.
   const QPoint a = pts[n - 2], b = pts[n - 1];
@@ -76,6 +81,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 std::string Trim(const std::string& s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
+  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
+  return s.substr(a, b - a);
+}
+
+std::string_view TrimView(std::string_view s) {
   std::size_t a = 0, b = s.size();
   while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
   while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;

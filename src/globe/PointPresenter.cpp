@@ -96,7 +96,8 @@ void TPointPresenter::RenderObject(TGlobeObject& object) {
   if (maxPointSize_ > 0) s = std::min(s, maxPointSize_);
   const int h = s / 2;
   TGlobeCanvas& canvas = globe_->Canvas();
-  canvas.Refresh();
+  // Aircraft select their own pens; the full refresh (with the font) would cost more than their drawing.
+  if (PointType != TPointPresenterType::ppacf) canvas.Refresh();
   QPainter& painter = canvas.Painter();
   auto polygon = [&](std::initializer_list<QPoint> pts) { painter.drawPolygon(pts.begin(), static_cast<int>(pts.size())); };
   switch (PointType) {
