@@ -46,6 +46,8 @@ struct TFlightLabelRecord {
   std::string_view Text;  // at most 100 characters, trimmed
 };
 TFlightLabelRecord ParseFlightLabelRecord(const std::string& title);
+// The record views its title: a temporary title would leave it dangling.
+TFlightLabelRecord ParseFlightLabelRecord(std::string&& title) = delete;
 
 // Draws one of the aviation kinds for an object whose point 0 is at pixel (x, y).
 void DrawNavaid(TPointPresenter& presenter, TGlobeObject& object, int x, int y);

@@ -230,8 +230,8 @@ TEST_F(AviationTest, TrendColoursTheSymbolAndTheSelectedFlightIsCircled) {
 }
 
 TEST_F(AviationTest, LabelRecordFieldsAreReadByPosition) {
-  const TFlightLabelRecord r =
-      ParseFlightLabelRecord(FlightTitle(3, 12, 9, 42, 123456, "  BAW117\nFL350 B744\nEGLL KJFK ", '1', '+', true));
+  const std::string title = FlightTitle(3, 12, 9, 42, 123456, "  BAW117\nFL350 B744\nEGLL KJFK ", '1', '+', true);
+  const TFlightLabelRecord r = ParseFlightLabelRecord(title);
   EXPECT_EQ(r.Lines, 3);
   EXPECT_EQ(r.Chars, 12);
   EXPECT_EQ(r.Code, 9);
@@ -243,7 +243,8 @@ TEST_F(AviationTest, LabelRecordFieldsAreReadByPosition) {
   EXPECT_EQ(r.Destination, "KJFK");
   EXPECT_EQ(r.LineIndex, 123456);
   EXPECT_EQ(r.Text, "BAW117\nFL350 B744\nEGLL KJFK");
-  EXPECT_FALSE(ParseFlightLabelRecord("10300809990").HasIndex);
+  const std::string creation = "10300809990";
+  EXPECT_FALSE(ParseFlightLabelRecord(creation).HasIndex);
 }
 
 }  // namespace
