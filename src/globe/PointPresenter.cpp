@@ -1,9 +1,14 @@
 #include "globe/PointPresenter.h"
 
+#include "globe/AviationSymbols.h"
 #include "globe/GlobeLayer.h"
 #include "globe/GlobeObject.h"
 
+#include <QFontMetrics>
+
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 
 namespace skyloom {
 
@@ -65,6 +70,16 @@ void TPointPresenter::CheckSize(TGlobeObject& object) {
       const std::int32_t c = RoundGU(image_.height() * k);
       e = {e.Left, static_cast<std::int32_t>(p.Lat - std::int64_t{c}), 2 * b, 2 * c};
     }
+    if (PointType == TPointPresenterType::ppNone && titleAlignment_ != TTitleAlignment::taNone) {
+      titleFont_->Realize();
+      const QFont font = titleFont_->Handle() ? *titleFont_->Handle() : globe_->Canvas().Font;
+      const QFontMetrics fm(font);
+      const std::string& t = object.Title();
+      const int cx = fm.horizontalAdvance(QString::fromLatin1(t.data(), static_cast<int>(t.size())));
+      const int cy = fm.height();
+      e.Width = RoundGU(cx / globe_->ScaleFactor());
+      e.Height = RoundGU(cy / globe_->ScaleFactor());
+    }
     object.SetExtent(e);
   }
   TGlobePresenter::CheckSize(object);
@@ -81,7 +96,8 @@ void TPointPresenter::RenderObject(TGlobeObject& object) {
   if (maxPointSize_ > 0) s = std::min(s, maxPointSize_);
   const int h = s / 2;
   TGlobeCanvas& canvas = globe_->Canvas();
-  canvas.Refresh();
+  // Aircraft select their own pens; the full refresh (with the font) would cost more than their drawing.
+  if (PointType != TPointPresenterType::ppacf) canvas.Refresh();
   QPainter& painter = canvas.Painter();
   auto polygon = [&](std::initializer_list<QPoint> pts) { painter.drawPolygon(pts.begin(), static_cast<int>(pts.size())); };
   switch (PointType) {
@@ -101,7 +117,33 @@ void TPointPresenter::RenderObject(TGlobeObject& object) {
         painter.drawImage(QRect(x - h, y - v, 2 * h, 2 * v), image_);
       }
       break;
-    default: break;  // font symbols and the aviation kinds are drawn by the symbol unit
+    case TPointPresenterType::ppFontSymbol: {
+      font_->SelectInto(object.Selected());
+      if (!font_->Handle()) break;
+      const double alpha = -(font_->FontAngle() / 10) * std::numbers::pi / 180;
+      const QString glyph(QChar(static_cast<char16_t>(static_cast<std::uint8_t>(SymbolIndex & 0xFF))));
+      const QFontMetrics fm(*font_->Handle());
+      const int hx = fm.horizontalAdvance(glyph) / 2, hy = fm.height() / 2;
+      // The glyph turns about its top-left corner; moving that corner back by the turned half size keeps
+      // the glyph's centre on the point.
+      const int gx = x - RoundGU(hx * std::cos(alpha) - hy * std::sin(alpha));
+      const int gy = y - RoundGU(hx * std::sin(alpha) + hy * std::cos(alpha));
+      painter.save();
+      painter.translate(gx, gy);
+      painter.rotate(alpha * 180 / std::numbers::pi);
+      painter.setPen(ToQColor(canvas.FontColor));
+      painter.drawText(QPoint(0, fm.ascent()), glyph);
+      painter.restore();
+      break;
+    }
+    case TPointPresenterType::ppndb:
+    case TPointPresenterType::ppvor:
+    case TPointPresenterType::ppfix: DrawNavaid(*this, object, x, y); break;
+    case TPointPresenterType::ppapt: DrawAirport(*this, object, x, y); break;
+    case TPointPresenterType::pprwy: DrawRunway(*this, object); break;
+    case TPointPresenterType::ppcit: DrawCity(*this, object, x, y); break;
+    case TPointPresenterType::ppacf: DrawAircraft(*this, object, x, y); break;
+    default: break;  // ppNone and the kinds that have no symbol
   }
 }
 
@@ -148,7 +190,9 @@ void TPointPresenter::ReadFromStream(TGlobeStreamReader& in) {
     SetPointSize(size == INT32_MIN ? INT32_MAX : -size);
     SetMaxPointSize(in.Int32());
   } else {
+    // A record without the limit means no limit, also when read into a presenter that had one.
     SetPointSize(size);
+    SetMaxPointSize(0);
   }
   SymbolIndex = in.Int16();
   const std::string image = in.ShortString();

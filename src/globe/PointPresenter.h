@@ -1,6 +1,6 @@
 #pragma once
 // The point presenter: a symbol at an object's first point. This holds its properties, its stream record,
-// the extent it gives lone points and the generic geometric symbols; the aviation kinds draw nothing yet.
+// the extent it gives lone points and the generic symbols; the aviation kinds live in the aviation units.
 #include "globe/GlobePresenter.h"
 
 #include <QImage>

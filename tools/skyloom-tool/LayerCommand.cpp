@@ -2,6 +2,7 @@
 // skyloom-tool layer dump FILE          every object: class, title, ID, points
 // skyloom-tool layer sample OUT [--polygons N] [--polygon-points N] [--polyline-points N] [--towns N]
 //                                [--texture OUT.bmp]   a made-up test world (and a texture to drape)
+// skyloom-tool layer aviation-sample OUT   airports, runways, navaids, fixes and cities for aviation maps
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -12,6 +13,7 @@
 #include "globe/GlobeLayer.h"
 #include "globe/GlobeObject.h"
 #include "globe/GlobePresenter.h"
+#include "globe/AviationSample.h"
 #include "globe/SampleWorld.h"
 
 namespace skyloom::tool {
@@ -113,14 +115,27 @@ int Sample(const Args& args) {
   return 0;
 }
 
+int AviationSample(const std::string& out) {
+  TDuded3 globe;
+  TGlobeLayer* layer = globe.AddLayer("Aviation");
+  BuildAviationSample(*layer);
+  layer->RecalcExtent();
+  layer->SaveToFile(out);
+  std::printf("wrote %s: %d presenters, %d objects\n", out.c_str(), layer->PresenterCount(), layer->ObjectCount());
+  return 0;
+}
+
 int RunLayer(const Args& args) {
   if (args.size() >= 2 && args[0] == "info") return Info(args[1]);
   if (args.size() >= 2 && args[0] == "dump") return Dump(args[1]);
   if (!args.empty() && args[0] == "sample") return Sample(Args(args.begin() + 1, args.end()));
-  return Fail("usage: layer info FILE | layer dump FILE | layer sample OUT [options]");
+  if (args.size() == 2 && args[0] == "aviation-sample") return AviationSample(args[1]);
+  return Fail("usage: layer info FILE | layer dump FILE | layer sample OUT [options] | layer aviation-sample OUT");
 }
 
-Registrar reg({"layer", "layer info FILE | layer dump FILE | layer sample OUT [--texture OUT.bmp]", RunLayer});
+Registrar reg({"layer",
+               "layer info FILE | layer dump FILE | layer sample OUT [--texture OUT.bmp] | layer aviation-sample OUT",
+               RunLayer});
 
 }  // namespace
 }  // namespace skyloom::tool

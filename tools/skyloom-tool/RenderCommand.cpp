@@ -1,16 +1,29 @@
 // skyloom-tool render LAYERFILE... --projection spherical|cartesian|mercator --center LON,LAT --altitude GU
 //                    --size WxH -o OUT.png [--texture BMP] [--night YYYY-MM-DDTHH:MM] [--grid off]
-// Draws the layers off-screen over background, surface and graticule, as a map window paints them.
+//                    [--navaids LAYERFILE...] [--flights FILE] [--select LINE]
+// Draws the layers off-screen over background, surface and graticule, as a map window paints them. Navaid
+// layers take the map window's places from the airports layer (index 22) on; the flights of a flight data file
+// become the aircraft symbol layer (index 25 or the next free one) with their labels.
 #include <QDateTime>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "FlightSymbols.h"
 #include "ToolCommand.h"
+#include "flightdata/FlightDataFile.h"
+#include "flightdata/FlightLoader.h"
 #include "globe/Duded3.h"
 #include "globe/GlobeLayer.h"
+#include "platform/AppPaths.h"
+#include "platform/Stream.h"
 
 namespace skyloom::tool {
 namespace {
@@ -24,51 +37,86 @@ struct RenderOptions {
   int width = 800, height = 600;
   std::string output, texture, night;
   bool grid = true;
+  std::vector<std::string> navaids;
+  std::string flights;
+  int select = -1;
 };
 
+constexpr int AIRPORTS_LAYER_INDEX = 22;
+constexpr int FLIGHTS_LAYER_INDEX = 25;
+
+// Options that take one value; each handler returns an error text or empty.
+using OptionHandler = std::function<std::string(RenderOptions&, const std::string&)>;
+
+const std::map<std::string, OptionHandler>& ValueOptions() {
+  static const std::map<std::string, OptionHandler> options = {
+      {"--projection",
+       [](RenderOptions& o, const std::string& v) -> std::string {
+         if (v == "spherical") o.projection = TGlobeProjection::gpSpherical;
+         else if (v == "cartesian") o.projection = TGlobeProjection::gpCartesian;
+         else if (v == "mercator") o.projection = TGlobeProjection::gpMercator;
+         else return "--projection is spherical, cartesian or mercator";
+         return {};
+       }},
+      {"--center",
+       [](RenderOptions& o, const std::string& v) -> std::string {
+         const auto comma = v.find(',');
+         if (comma == std::string::npos) return "--center needs LON,LAT";
+         o.lon = std::stod(v.substr(0, comma));
+         o.lat = std::stod(v.substr(comma + 1));
+         if (o.lon < -180 || o.lon > 180 || o.lat < -90 || o.lat > 90) return "--center is out of range";
+         o.hasCenter = true;
+         return {};
+       }},
+      {"--altitude",
+       [](RenderOptions& o, const std::string& v) -> std::string {
+         o.altitude = std::stoll(v);
+         if (o.altitude < 0 || o.altitude > 2147483647) return "--altitude is out of range";
+         return {};
+       }},
+      {"--size",
+       [](RenderOptions& o, const std::string& v) -> std::string {
+         const auto x = v.find('x');
+         if (x == std::string::npos) return "--size needs WxH";
+         o.width = std::stoi(v.substr(0, x));
+         o.height = std::stoi(v.substr(x + 1));
+         if (o.width < 1 || o.height < 1 || o.width > 16384 || o.height > 16384) return "--size is out of range";
+         return {};
+       }},
+      {"-o", [](RenderOptions& o, const std::string& v) -> std::string { o.output = v; return {}; }},
+      {"--texture", [](RenderOptions& o, const std::string& v) -> std::string { o.texture = v; return {}; }},
+      {"--night", [](RenderOptions& o, const std::string& v) -> std::string { o.night = v; return {}; }},
+      {"--grid", [](RenderOptions& o, const std::string& v) -> std::string { o.grid = v != "off"; return {}; }},
+      {"--flights", [](RenderOptions& o, const std::string& v) -> std::string { o.flights = v; return {}; }},
+      {"--select",
+       [](RenderOptions& o, const std::string& v) -> std::string {
+         o.select = std::stoi(v);
+         return {};
+       }},
+  };
+  return options;
+}
+
 std::string Parse(const Args& args, RenderOptions& o) {
+  // Plain file names go to the list the last list option opened (the base layers at first).
+  std::vector<std::string>* files = &o.layers;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a[0] != '-' || a.size() == 1) {
-      o.layers.push_back(a);
+    if (a.empty() || a[0] != '-' || a.size() == 1) {
+      files->push_back(a);
       continue;
     }
-    if (!hasValue) return a + " needs a value";
+    if (a == "--navaids") {
+      files = &o.navaids;
+      continue;
+    }
+    files = &o.layers;
+    const auto option = ValueOptions().find(a);
+    if (option == ValueOptions().end()) return "unknown option '" + a + "'";
+    if (i + 1 >= args.size()) return a + " needs a value";
     const std::string v = args[++i];
     try {
-      if (a == "--projection") {
-        if (v == "spherical") o.projection = TGlobeProjection::gpSpherical;
-        else if (v == "cartesian") o.projection = TGlobeProjection::gpCartesian;
-        else if (v == "mercator") o.projection = TGlobeProjection::gpMercator;
-        else return "--projection is spherical, cartesian or mercator";
-      } else if (a == "--center") {
-        const auto comma = v.find(',');
-        if (comma == std::string::npos) return "--center needs LON,LAT";
-        o.lon = std::stod(v.substr(0, comma));
-        o.lat = std::stod(v.substr(comma + 1));
-        if (o.lon < -180 || o.lon > 180 || o.lat < -90 || o.lat > 90) return "--center is out of range";
-        o.hasCenter = true;
-      } else if (a == "--altitude") {
-        o.altitude = std::stoll(v);
-        if (o.altitude < 0 || o.altitude > 2147483647) return "--altitude is out of range";
-      } else if (a == "--size") {
-        const auto x = v.find('x');
-        if (x == std::string::npos) return "--size needs WxH";
-        o.width = std::stoi(v.substr(0, x));
-        o.height = std::stoi(v.substr(x + 1));
-        if (o.width < 1 || o.height < 1 || o.width > 16384 || o.height > 16384) return "--size is out of range";
-      } else if (a == "-o") {
-        o.output = v;
-      } else if (a == "--texture") {
-        o.texture = v;
-      } else if (a == "--night") {
-        o.night = v;
-      } else if (a == "--grid") {
-        o.grid = v != "off";
-      } else {
-        return "unknown option '" + a + "'";
-      }
+      if (std::string error = option->second(o, v); !error.empty()) return error;
     } catch (const std::exception&) {
       return a + " has a bad value '" + v + "'";
     }
@@ -85,6 +133,26 @@ int RunRender(const Args& args) {
   globe.SetProjection(o.projection);
   globe.SetZoom(0);
   for (const std::string& file : o.layers) globe.AddLayer()->SetFilename(file);
+  if (!o.navaids.empty())
+    while (globe.LayerCount() < AIRPORTS_LAYER_INDEX) globe.AddLayer();
+  for (const std::string& file : o.navaids) globe.AddLayer()->SetFilename(file);
+  Tfligmodu flightData;
+  std::unique_ptr<StoreDrawHost> host;
+  int aircraft = 0;
+  if (!o.flights.empty()) {
+    std::string bytes;
+    if (!ReadFileBytes(o.flights, bytes)) return Fail("cannot read flight data file '" + o.flights + "'");
+    LoadHost loadHost;
+    std::unique_ptr<Stream> stream = OpenFlightDataFile(std::move(bytes));
+    Loadfromfile(flightData, loadHost, stream.get());
+    while (globe.LayerCount() < FLIGHTS_LAYER_INDEX) globe.AddLayer();
+    std::mt19937 rng(20261213);
+    aircraft = BuildFlightSymbolLayer(globe, *globe.AddLayer(), flightData.Store, rng);
+    host = std::make_unique<StoreDrawHost>(flightData.Store);
+    host->selected = o.select;
+    SetFlightDrawHost(host.get());
+    globe.Countdrawn = 0;
+  }
   if (!o.texture.empty()) {
     globe.SetTextureFilename(o.texture);
     if (globe.TextureFilename().empty()) return Fail("'" + o.texture + "' is not an 8-bit uncompressed bitmap");
@@ -110,13 +178,18 @@ int RunRender(const Args& args) {
   globe.Canvas().EndPaint();
   if (!globe.Canvas().Image().save(QString::fromLocal8Bit(o.output.c_str()), "PNG"))
     return Fail("cannot write '" + o.output + "'");
+  SetFlightDrawHost(nullptr);
   std::printf("wrote %s (%dx%d, altitude %d GU)\n", o.output.c_str(), o.width, o.height, globe.Altitude());
+  if (!o.flights.empty())
+    std::printf("aircraft %d, drawn %d, labelled %d\n", aircraft, globe.Countdrawn,
+                static_cast<int>(std::count(globe.objvisA_D.begin(), globe.objvisA_D.end(), "1")));
   return 0;
 }
 
 Registrar reg({"render",
                "render LAYERFILE... --projection spherical|cartesian|mercator --center LON,LAT --altitude GU "
-               "--size WxH -o OUT.png [--texture BMP] [--night YYYY-MM-DDTHH:MM] [--grid off]",
+               "--size WxH -o OUT.png [--texture BMP] [--night YYYY-MM-DDTHH:MM] [--grid off] [--navaids LAYERFILE...] "
+               "[--flights FILE] [--select LINE]",
                RunRender});
 
 }  // namespace

@@ -1,0 +1,117 @@
+#include "FlightSymbols.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "flightdata/FlightStore.h"
+#include "globe/AviationSample.h"
+#include "globe/Duded3.h"
+#include "globe/GlobeLayer.h"
+#include "globe/GlobeObject.h"
+#include "globe/GlobeUnits.h"
+#include "globe/PointPresenter.h"
+#include "refdata/FlightIdRules.h"
+
+namespace skyloom::tool {
+namespace {
+
+std::string Trim(const std::string& s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
+  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
+  return s.substr(a, b - a);
+}
+
+std::string PadLeft(std::string s, std::size_t w, char c) {
+  if (s.size() < w) s.insert(0, w - s.size(), c);
+  return s;
+}
+std::string PadRight(std::string s, std::size_t w) {
+  if (s.size() < w) s.append(w - s.size(), ' ');
+  return s;
+}
+
+bool ParseNumber(const std::string& text, double& v) {
+  const std::string t = Trim(text);
+  if (t.empty()) return false;
+  char* end = nullptr;
+  v = std::strtod(t.c_str(), &end);
+  return end && *end == '\0';
+}
+
+}  // namespace
+
+std::string FlightLabelText(const FlightStore& s, int i) {
+  std::string text = Trim(s.FlightId(i));
+  const std::string alt = Trim(s.Altitude(i));
+  const std::string type = Trim(s.AircraftType(i));
+  std::string altText;
+  if (!alt.empty()) altText = alt.size() > 4 ? "FL" + alt.substr(0, 3) : alt + "FT";
+  if (!altText.empty() || !type.empty()) text += "\n" + Trim(altText + " " + type);
+  const std::string o = Trim(s.Origin(i)), d = Trim(s.Destination(i));
+  if (!o.empty() || !d.empty()) text += "\n" + (o.empty() ? "-" : o) + " " + (d.empty() ? "-" : d);
+  return text;
+}
+
+std::string FlightSymbolTitle(const std::string& old, const FlightStore& s, int i) {
+  const std::string text = FlightLabelText(s, i);
+  int n = 0;
+  std::size_t m = 0, start = 0;
+  while (start <= text.size()) {
+    std::size_t lf = text.find('\n', start);
+    if (lf == std::string::npos) lf = text.size();
+    const std::string piece = Trim(text.substr(start, lf - start));
+    if (!piece.empty()) {
+      ++n;
+      m = std::max(m, piece.size());
+    }
+    start = lf + 1;
+  }
+  const std::string id = s.FlightId(i);
+  return std::to_string(n) + PadLeft(std::to_string(m), 2, '0') + (old.size() >= 7 ? old.substr(3, 4) : "0008") +
+         "0" + PadLeft(Trim(s.Heading(i)), 3, '0') + (IsGeneralAviationId(Trim(id)) ? "1" : "0") +
+         PadLeft(s.VerticalTrend(i).substr(0, 1), 1, '0') + PadRight(Trim(id), 10) + PadRight(Trim(s.Origin(i)), 4) +
+         PadRight(Trim(s.Destination(i)), 4) + PadLeft(std::to_string(i), 6, '0') + text;
+}
+
+int BuildFlightSymbolLayer(TDuded3& globe, TGlobeLayer& layer, const FlightStore& store, std::mt19937& rng) {
+  layer.SetName("LACF");
+  auto* pacf = CreatePresenter<TPointPresenter>(&layer, 1, "PACF");
+  pacf->PointType = TPointPresenterType::ppacf;
+  pacf->TitleFont().SetFontSize(11);
+  pacf->SetTitleAlignment(TTitleAlignment::taCenter);
+  std::uniform_int_distribution<int> code(2, 9);
+  const std::string layerIndex = std::to_string(layer.Index());
+  int count = 0;
+  for (int i = 0; i < store.Count(); ++i) {
+    if (store.State(i) != "A") continue;
+    const std::string creation = "000" + std::to_string(code(rng)) + "00809990" + PadLeft(std::to_string(i), 6, '0');
+    auto* o = TGlobeObject::CreateObject<TGeoDataObject>(&layer, pacf, 0, creation);
+    o->Add({0, 0, 0});
+    o->Add({0, 0, 0});
+    o->SetTitle(FlightSymbolTitle(creation, store, i));
+    o->Put(0, {DegreesToGU(store.Longitude(i)), DegreesToGU(store.Latitude(i)), 0});
+    globe.objvisA.push_back("0");
+    globe.objvisA_L.push_back(layerIndex);
+    globe.objvisA_D.push_back("0");
+    ++count;
+  }
+  return count;
+}
+
+bool StoreDrawHost::FlightSpeedHeading(int lineIndex, double& knots, double& heading) {
+  if (lineIndex < 0 || lineIndex >= store_.Count()) return false;
+  return ParseNumber(store_.GroundSpeed(lineIndex), knots) && ParseNumber(store_.Heading(lineIndex), heading);
+}
+
+bool StoreDrawHost::AirportPosition(const std::string& code, double& lon, double& lat) {
+  for (const TSampleAirport& a : SampleAirports())
+    if (code == a.Code) {
+      lon = a.Lon;
+      lat = a.Lat;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace skyloom::tool
