@@ -25,8 +25,11 @@ void TDuded3::MouseDown(TGlobeMouseButton button, unsigned shift, int x, int y) 
     zoomDragging_ = true;
   }
   if (button == MouseSelectButton) {
+    // The hit test runs while the current selection still marks where the walk down the pile starts;
+    // deselecting first would return the top object on every click and overlapping objects never cycle.
+    TGlobeObject* hit = ObjectAtXY(x, y);
     if (TGlobeObject* current = SelectedObject()) current->SetSelected(false);
-    SelectObject(ObjectAtXY(x, y));
+    SelectObject(hit);
   }
   if (button == MouseRotateButton) {
     TGlobePoint p;
