@@ -231,6 +231,8 @@ class TDuded3 {
   virtual void Print();
   virtual void PrintRect(const QRect& rect);
   void RenderToPrinter(int x, int y, int w, int h);
+  // True while a print job runs whose printer has been aborted.
+  bool PrintAborted();
 
   // ---- engine profile (Duded3Profile.cpp) ----
   const std::string& ProfileName() const { return profileName_; }

@@ -16,6 +16,8 @@ QPrinter& TDuded3::Printer() {
   return *ownPrinter_;
 }
 
+bool TDuded3::PrintAborted() { return Printing && Printer().printerState() == QPrinter::Aborted; }
+
 void TDuded3::Print() {
   QPrinter& printer = Printer();
   const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
@@ -78,7 +80,7 @@ void TDuded3::RenderToPrinter(int x, int y, int w, int h) {
     canvas_->SetCanvasSize(w, h, printer.logicalDpiX());
     canvas_->SetTarget(painter);
     RenderLayers();
-    if (printer.printerState() != QPrinter::Aborted) RenderAnimated();
+    if (!PrintAborted()) RenderAnimated();
   } catch (...) {
     restore();
     throw;
