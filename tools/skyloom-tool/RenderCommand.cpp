@@ -1,8 +1,11 @@
 // skyloom-tool render LAYERFILE... --projection spherical|cartesian|mercator --center LON,LAT --altitude GU
 //                    --size WxH -o OUT.png [--texture BMP] [--night YYYY-MM-DDTHH:MM] [--grid off]
-// Draws the layers off-screen over background, surface and graticule, as a map window paints them.
+//                    [--print OUT.pdf]
+// Draws the layers off-screen over background, surface and graticule, as a map window paints them; --print
+// also prints the same view to a PDF file as the globe's Print does.
 #include <QDateTime>
 #include <QImage>
+#include <QPrinter>
 
 #include <cstdio>
 #include <string>
@@ -22,7 +25,7 @@ struct RenderOptions {
   double lon = 0, lat = 0;
   long long altitude = 0;
   int width = 800, height = 600;
-  std::string output, texture, night;
+  std::string output, texture, night, print;
   bool grid = true;
 };
 
@@ -64,6 +67,8 @@ std::string Parse(const Args& args, RenderOptions& o) {
         o.texture = v;
       } else if (a == "--night") {
         o.night = v;
+      } else if (a == "--print") {
+        o.print = v;
       } else if (a == "--grid") {
         o.grid = v != "off";
       } else {
@@ -73,7 +78,7 @@ std::string Parse(const Args& args, RenderOptions& o) {
       return a + " has a bad value '" + v + "'";
     }
   }
-  if (o.output.empty()) return "-o OUT.png is needed";
+  if (o.output.empty() && o.print.empty()) return "-o OUT.png or --print OUT.pdf is needed";
   return {};
 }
 
@@ -108,15 +113,31 @@ int RunRender(const Args& args) {
     std::printf("sub-solar point %.4f,%.4f\n", GUToDegrees(sun.Long), GUToDegrees(sun.Lat));
   }
   globe.Canvas().EndPaint();
-  if (!globe.Canvas().Image().save(QString::fromLocal8Bit(o.output.c_str()), "PNG"))
-    return Fail("cannot write '" + o.output + "'");
-  std::printf("wrote %s (%dx%d, altitude %d GU)\n", o.output.c_str(), o.width, o.height, globe.Altitude());
+  if (!o.output.empty()) {
+    if (!globe.Canvas().Image().save(QString::fromLocal8Bit(o.output.c_str()), "PNG"))
+      return Fail("cannot write '" + o.output + "'");
+    std::printf("wrote %s (%dx%d, altitude %d GU)\n", o.output.c_str(), o.width, o.height, globe.Altitude());
+  }
+  if (!o.print.empty()) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromLocal8Bit(o.print.c_str()));
+    globe.SetPrinter(&printer);
+    try {
+      globe.Print();
+    } catch (const EGlobeException& e) {
+      return Fail(std::string("cannot print to '") + o.print + "': " + e.what());
+    }
+    globe.SetPrinter(nullptr);
+    std::printf("printed %s (page %dx%d at %d dpi)\n", o.print.c_str(), printer.width(), printer.height(),
+                printer.resolution());
+  }
   return 0;
 }
 
 Registrar reg({"render",
                "render LAYERFILE... --projection spherical|cartesian|mercator --center LON,LAT --altitude GU "
-               "--size WxH -o OUT.png [--texture BMP] [--night YYYY-MM-DDTHH:MM] [--grid off]",
+               "--size WxH -o OUT.png [--texture BMP] [--night YYYY-MM-DDTHH:MM] [--grid off] [--print OUT.pdf]",
                RunRender});
 
 }  // namespace
