@@ -1,8 +1,9 @@
 #pragma once
-// TDuded3: the map control of the engine. This is its core: view state (scale, origin, altitude,
-// projection), unit conversions, the layer list, default attributes, class registry, flags, the paint
-// steps the layers build on, and the geometry drawing operations. The window side (events, scroll bars,
-// printing) attaches through a QWidget pointer and stays in Duded3.cpp, the one file that sees QtWidgets.
+// TDuded3: the map control of the engine: view state (scale, origin, altitude, projection), unit
+// conversions, the layer list, default attributes, class registry, flags, the paint pipeline, mouse, scroll
+// bars, printing, the engine profile and the geometry drawing operations. It paints through any QPainter, so
+// it runs off-screen; TDuded3Window (Duded3Window.h) is the same control as a Qt widget, and it and Duded3.cpp
+// are the only files of the engine that see QtWidgets.
 #include "globe/Ellipsoid.h"
 #include "globe/GlobeCanvas.h"
 #include "globe/GlobeGeometry.h"
