@@ -1,6 +1,7 @@
 // TDuded3's core. The one file of the engine that talks to QtWidgets (the window it paints into).
 #include "globe/Duded3.h"
 
+#include <QPrinter>
 #include <QWidget>
 
 #include <algorithm>
@@ -196,7 +197,7 @@ void TDuded3::CenterOnLL(std::int32_t lon, std::int32_t lat) {
 }
 
 void TDuded3::UpdateScrollBars() {
-  // The window's scroll bars arrive with the widget side of the control.
+  // Without a window there are no bars; TDuded3Window shows ScrollBarInfo on its own.
 }
 
 TGlobeView TDuded3::SaveView() const {

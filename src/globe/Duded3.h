@@ -1,8 +1,9 @@
 #pragma once
-// TDuded3: the map control of the engine. This is its core: view state (scale, origin, altitude,
-// projection), unit conversions, the layer list, default attributes, class registry, flags, the paint
-// steps the layers build on, and the geometry drawing operations. The window side (events, scroll bars,
-// printing) attaches through a QWidget pointer and stays in Duded3.cpp, the one file that sees QtWidgets.
+// TDuded3: the map control of the engine: view state (scale, origin, altitude, projection), unit
+// conversions, the layer list, default attributes, class registry, flags, the paint pipeline, mouse, scroll
+// bars, printing, the engine profile and the geometry drawing operations. It paints through any QPainter, so
+// it runs off-screen; TDuded3Window (Duded3Window.h) is the same control as a Qt widget, and it and Duded3.cpp
+// are the only files of the engine that see QtWidgets.
 #include "globe/Ellipsoid.h"
 #include "globe/GlobeCanvas.h"
 #include "globe/GlobeGeometry.h"
@@ -19,6 +20,8 @@
 #include <string>
 #include <vector>
 
+class QPainter;
+class QPrinter;
 class QWidget;
 
 namespace skyloom {
@@ -36,6 +39,20 @@ enum class TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBot
 
 // Font style bits of TGlobeFont (bold, italic, underline, strike-out).
 enum TGlobeFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+// Shift state of a mouse message (bits).
+enum TGlobeShift : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssDouble = 8 };
+
+// Codes of a scroll message from the control's own scroll bars.
+enum class TScrollCode : std::uint8_t { LineUp, LineDown, PageUp, PageDown, ThumbTrack, Other };
+
+// Range, page and position of one scroll bar as UpdateScrollBars sets them.
+struct TScrollBarInfo {
+  std::int32_t Min = 0;
+  std::int32_t Max = 0;
+  std::int32_t Page = 0;
+  std::int32_t Position = 0;
+};
 
 // Copy of the view state (SaveView / RestoreView).
 struct TGlobeView {
@@ -186,6 +203,45 @@ class TDuded3 {
   // Raises OnProgress; returns Abort.
   virtual bool Progress(int msgType, const std::string& text);
 
+  // ---- paint pipeline (Duded3Paint.cpp) ----
+  // One window paint through the painter of the window (or of any device standing in for it): the static
+  // layers go into the off-screen image only when the view changed or a redraw is pending; the image is then
+  // copied to the device and the animated layers, the zoom rectangle and OnPaint come on top.
+  void Paint(QPainter& device);
+  // What the window shows beneath the map (for TransparentBackground); the widget supplies it.
+  virtual QImage CaptureWindowBackground() { return {}; }
+
+  // ---- scroll bars ----
+  TScrollBarInfo ScrollBarInfo(bool horizontal) const;
+  // A message from the control's own bar on that axis; trackPos is the thumb position of ThumbTrack.
+  void ScrollMessage(bool horizontal, TScrollCode code, std::int32_t trackPos = 0);
+
+  // ---- mouse (Duded3Mouse.cpp) ----
+  void MouseDown(TGlobeMouseButton button, unsigned shift, int x, int y);
+  void MouseMove(unsigned shift, int x, int y);
+  void MouseUp(TGlobeMouseButton button, unsigned shift, int x, int y);
+  bool ZoomDragging() const { return zoomDragging_; }
+  bool RotateDragging() const { return rotating_; }
+  // Left, top, right, bottom of the running zoom drag in pixels.
+  const QRect& ZoomRectangle() const { return zoomRect_; }
+
+  // ---- printing (Duded3Print.cpp) ----
+  // The printer used by Print; the globe's own one unless the host set another (not owned).
+  QPrinter& Printer();
+  void SetPrinter(QPrinter* printer) { externalPrinter_ = printer; }
+  virtual void Print();
+  virtual void PrintRect(const QRect& rect);
+  void RenderToPrinter(int x, int y, int w, int h);
+  // True while a print job runs whose printer has been aborted.
+  bool PrintAborted();
+
+  // ---- engine profile (Duded3Profile.cpp) ----
+  const std::string& ProfileName() const { return profileName_; }
+  void SetProfileName(const std::string& name);
+  virtual void SaveProfile(const std::string& name);
+  // A warning box: OnWarning when assigned, else the window's message box (standard error without one).
+  virtual void ShowWarning(const std::string& caption, const std::string& text);
+
   // ---- geometry drawing (Duded3Geometry.cpp) ----
   void DrawPolyline(IGlobeGeometry& object);
   void DrawPolygon(IGlobeGeometry& object);
@@ -269,6 +325,10 @@ class TDuded3 {
   std::function<void(TDuded3&, TGlobeObject*)> OnObjectCreate;
   std::function<void(TDuded3&, TGlobeObject*)> OnObjectFree;
   std::function<void(TDuded3&, TGlobeObject*)> OnObjectSelect;
+  std::function<void(TDuded3&, TGlobeMouseButton, unsigned shift, int x, int y)> OnMouseDown;
+  std::function<void(TDuded3&, unsigned shift, int x, int y)> OnMouseMove;
+  std::function<void(TDuded3&, TGlobeMouseButton, unsigned shift, int x, int y)> OnMouseUp;
+  std::function<void(TDuded3&, const std::string& caption, const std::string& text)> OnWarning;
 
  private:
   void ApplyScale(long double x, bool keepCentre);
@@ -302,6 +362,16 @@ class TDuded3 {
   std::string textureFilename_;
   bool textureBackground_ = false;
   QImage background_;
+  // Mouse drags.
+  bool zoomDragging_ = false;
+  QRect zoomRect_;
+  bool rotating_ = false;
+  TGlobePoint rotateStart_;
+  // Printing and profile.
+  std::unique_ptr<QPrinter> ownPrinter_;
+  QPrinter* externalPrinter_ = nullptr;
+  QPainter* printPainter_ = nullptr;  // open while Print runs
+  std::string profileName_;
 };
 
 }  // namespace skyloom

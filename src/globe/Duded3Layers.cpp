@@ -51,6 +51,7 @@ void TDuded3::Clear() {
     if (i < selection_.size()) selection_[i]->SetSelected(false);
   selection_.clear();
   Profile.reset();
+  profileName_.clear();
   while (!layers_.empty()) delete layers_.back();
   if (!globalLayer_) return;
   globalLayer_->ResetDefaults();

@@ -84,6 +84,7 @@ void TGlobeCanvas::EndPaint() {
 }
 
 QPainter& TGlobeCanvas::Painter() {
+  if (target_) return *target_;
   if (!painter_) {
     painter_ = std::make_unique<QPainter>(&image_);
     painter_->setRenderHint(QPainter::Antialiasing, false);
@@ -93,6 +94,16 @@ QPainter& TGlobeCanvas::Painter() {
     painter_->setFont(Font);
   }
   return *painter_;
+}
+
+void TGlobeCanvas::SetTarget(QPainter* painter) {
+  EndPaint();
+  target_ = painter;
+  if (target_) {
+    target_->setRenderHint(QPainter::Antialiasing, false);
+    target_->setRenderHint(QPainter::TextAntialiasing, false);
+    Refresh();
+  }
 }
 
 void TGlobeCanvas::Refresh() {

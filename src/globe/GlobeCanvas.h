@@ -60,9 +60,14 @@ class TGlobeCanvas {
   // Starts drawing on the off-screen image (a QPainter is opened); EndPaint closes it.
   void BeginPaint();
   void EndPaint();
-  bool Painting() const { return painter_ != nullptr; }
-  // The painter on the image, opened on demand.
+  bool Painting() const { return painter_ != nullptr || target_ != nullptr; }
+  // The painter on the image (or on the target device while one is set), opened on demand.
   QPainter& Painter();
+  // Draws through the caller's painter (on a window, a printer, a frame image) instead of the off-screen
+  // image until reset with nullptr. The canvas never ends that painter: ending a printer's painter would end
+  // its document. SetPixel and textures keep writing the image.
+  void SetTarget(QPainter* painter);
+  QPainter* Target() const { return target_; }
 
   // Rescales the view for a new size (false and nothing done when any value is 0).
   bool SetCanvasSize(int width, int height, int pixelsPerInch);
@@ -104,6 +109,7 @@ class TGlobeCanvas {
   QImage::Format format_ = QImage::Format_RGB32;
   QImage image_;
   std::unique_ptr<QPainter> painter_;
+  QPainter* target_ = nullptr;
 };
 
 }  // namespace skyloom

@@ -316,7 +316,7 @@ void TGlobeLayer::PrepareRender() {
 
 void TGlobeLayer::Render() {
   if (!globe_) return;
-  if (globe_->Printing) return;
+  if (globe_->PrintAborted()) return;  // a page being printed is drawn; an aborted one is not
   const int index = Index();
   if (index != ROUTES_LAYER_INDEX && !(visible_ && LayerVisible())) return;
   if (index == BOUNDARY_LAYER_INDEX) DrawBoundarySegments();

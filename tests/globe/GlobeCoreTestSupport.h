@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the engine core tests: a GUI application for fonts and painters, and 8-bit bitmap files.
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdint>
 #include <string>
@@ -13,7 +13,8 @@ inline void EnsureGuiApp() {
   static int argc = 1;
   static char name[] = "test_globe";
   static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  // A widget application, so the globe widget can be tested in the same program.
+  static QApplication* app = new QApplication(argc, argv);
   (void)app;
 }
 

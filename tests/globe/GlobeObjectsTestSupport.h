@@ -5,7 +5,7 @@
 #include "globe/GlobeObject.h"
 #include "globe/GlobePresenter.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ inline void EnsureGui() {
   static int argc = 1;
   static char name[] = "test_globe";
   static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  // A widget application, so the globe widget can be tested in the same program.
+  static QApplication* app = new QApplication(argc, argv);
   (void)app;
 }
 

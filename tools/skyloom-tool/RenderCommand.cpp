@@ -1,11 +1,13 @@
 // skyloom-tool render LAYERFILE... --projection spherical|cartesian|mercator --center LON,LAT --altitude GU
 //                    --size WxH -o OUT.png [--texture BMP] [--night YYYY-MM-DDTHH:MM] [--grid off]
-//                    [--navaids LAYERFILE...] [--flights FILE] [--select LINE]
+//                    [--navaids LAYERFILE...] [--flights FILE] [--select LINE] [--print OUT.pdf]
 // Draws the layers off-screen over background, surface and graticule, as a map window paints them. Navaid
 // layers take the map window's places from the airports layer (index 22) on; the flights of a flight data file
-// become the aircraft symbol layer (index 25 or the next free one) with their labels.
+// become the aircraft symbol layer (index 25 or the next free one) with their labels. --print also prints the
+// same view to a PDF file as the globe's Print does.
 #include <QDateTime>
 #include <QImage>
+#include <QPrinter>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +37,7 @@ struct RenderOptions {
   double lon = 0, lat = 0;
   long long altitude = 0;
   int width = 800, height = 600;
-  std::string output, texture, night;
+  std::string output, texture, night, print;
   bool grid = true;
   std::vector<std::string> navaids;
   std::string flights;
@@ -88,6 +90,7 @@ const std::map<std::string, OptionHandler>& ValueOptions() {
       {"--night", [](RenderOptions& o, const std::string& v) -> std::string { o.night = v; return {}; }},
       {"--grid", [](RenderOptions& o, const std::string& v) -> std::string { o.grid = v != "off"; return {}; }},
       {"--flights", [](RenderOptions& o, const std::string& v) -> std::string { o.flights = v; return {}; }},
+      {"--print", [](RenderOptions& o, const std::string& v) -> std::string { o.print = v; return {}; }},
       {"--select",
        [](RenderOptions& o, const std::string& v) -> std::string {
          o.select = std::stoi(v);
@@ -121,7 +124,7 @@ std::string Parse(const Args& args, RenderOptions& o) {
       return a + " has a bad value '" + v + "'";
     }
   }
-  if (o.output.empty()) return "-o OUT.png is needed";
+  if (o.output.empty() && o.print.empty()) return "-o OUT.png or --print OUT.pdf is needed";
   return {};
 }
 
@@ -138,6 +141,10 @@ int RunRender(const Args& args) {
   for (const std::string& file : o.navaids) globe.AddLayer()->SetFilename(file);
   Tfligmodu flightData;
   std::unique_ptr<StoreDrawHost> host;
+  // The process-wide draw host must not outlive the store it reads, whichever way this returns.
+  struct HostReset {
+    ~HostReset() { SetFlightDrawHost(nullptr); }
+  } hostReset;
   int aircraft = 0;
   if (!o.flights.empty()) {
     std::string bytes;
@@ -176,10 +183,26 @@ int RunRender(const Args& args) {
     std::printf("sub-solar point %.4f,%.4f\n", GUToDegrees(sun.Long), GUToDegrees(sun.Lat));
   }
   globe.Canvas().EndPaint();
-  if (!globe.Canvas().Image().save(QString::fromLocal8Bit(o.output.c_str()), "PNG"))
-    return Fail("cannot write '" + o.output + "'");
-  SetFlightDrawHost(nullptr);
-  std::printf("wrote %s (%dx%d, altitude %d GU)\n", o.output.c_str(), o.width, o.height, globe.Altitude());
+  if (!o.output.empty()) {
+    if (!globe.Canvas().Image().save(QString::fromLocal8Bit(o.output.c_str()), "PNG"))
+      return Fail("cannot write '" + o.output + "'");
+    std::printf("wrote %s (%dx%d, altitude %d GU)\n", o.output.c_str(), o.width, o.height, globe.Altitude());
+  }
+  if (!o.print.empty()) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromLocal8Bit(o.print.c_str()));
+    globe.SetPrinter(&printer);
+    try {
+      globe.Print();
+    } catch (const EGlobeException& e) {
+      globe.SetPrinter(nullptr);
+      return Fail(std::string("cannot print to '") + o.print + "': " + e.what());
+    }
+    globe.SetPrinter(nullptr);
+    std::printf("printed %s (page %dx%d at %d dpi)\n", o.print.c_str(), printer.width(), printer.height(),
+                printer.resolution());
+  }
   if (!o.flights.empty())
     std::printf("aircraft %d, drawn %d, labelled %d\n", aircraft, globe.Countdrawn,
                 static_cast<int>(std::count(globe.objvisA_D.begin(), globe.objvisA_D.end(), "1")));
@@ -189,7 +212,7 @@ int RunRender(const Args& args) {
 Registrar reg({"render",
                "render LAYERFILE... --projection spherical|cartesian|mercator --center LON,LAT --altitude GU "
                "--size WxH -o OUT.png [--texture BMP] [--night YYYY-MM-DDTHH:MM] [--grid off] [--navaids LAYERFILE...] "
-               "[--flights FILE] [--select LINE]",
+               "[--flights FILE] [--select LINE] [--print OUT.pdf]",
                RunRender});
 
 }  // namespace
