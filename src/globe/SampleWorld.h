@@ -19,7 +19,7 @@ struct TSampleWorldSpec {
   std::uint32_t seed = 20261213;
 };
 
-// Fills the layer with presenters "Land", "Rivers", "Towns" and the objects of the spec.
+// Fills the layer with presenters "Land", "Rivers", "Towns" and the objects that `spec` asks for.
 void BuildSampleWorld(TGlobeLayer& layer, const TSampleWorldSpec& spec);
 
 // Writes an 8-bit uncompressed bitmap of width x height pixels (a shaded relief of the same land areas is not
