@@ -5,6 +5,7 @@
 #include "globe/GlobeGeometry.h"
 #include "globe/GlobePersistent.h"
 #include "globe/GlobeTypes.h"
+#include "globe/PointExtentScan.h"
 
 #include <cstdint>
 #include <memory>
@@ -115,7 +116,8 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
 
  protected:
   // The bounding box of the points with the date-line rule; the single-point square; then the size check.
-  void CalcPointExtent(const TGlobePoint* points, std::int32_t count);
+  // A known bounding box of the points (gathered while they were read) stands in for the walk over them.
+  void CalcPointExtent(const TGlobePoint* points, std::int32_t count, const TPointExtent* known = nullptr);
   void RunSizeCheck();
   // Reads back a point written in point form under the given flags.
   static TGlobePoint ReadPointForm(TGlobeStreamReader& in, std::uint8_t flags);
@@ -145,6 +147,7 @@ class TGeoDataObject : public TGlobeObject {
   TGlobePoint Get(std::int32_t i) const override;
   void Render() override;
   void MoveBy(std::int32_t dLong, std::int32_t dLat) override;
+  void Changed() override;
   void CalcExtent() override;
   TGlobePoint Centroid() override;
   void WriteToStream(TGlobeStreamWriter& out) override;
@@ -167,9 +170,13 @@ class TGeoDataObject : public TGlobeObject {
   struct FreePoints {
     void operator()(TGlobePoint* p) const;
   };
+  // Decodes the points after the first; returns their bounding box.
+  TPointExtent ReadPoints(TGlobeStreamReader& in, std::uint8_t flags);
   std::unique_ptr<TGlobePoint[], FreePoints> points_;
   std::int32_t count_ = 0;
   std::int32_t capacity_ = 0;
+  // The bounding box gathered while the points were read; it holds until the points change.
+  TPointExtent readExtent_;
 };
 
 class TSinglePointObject : public TGlobeObject {
