@@ -314,7 +314,7 @@ void DecodeWholePoints(const char* src, TGlobePoint* pts, std::int32_t count, TP
 // `src` moves past what was read.
 template <bool Minutes, bool Height>
 std::int32_t DecodeDeltaRun(const char*& src, const char* end, TGlobePoint* pts, std::int32_t count,
-                            std::int64_t& a, std::int64_t& b, std::int64_t& c, TPointExtentScan& scan) {
+                            std::int64_t& runA, std::int64_t& runB, std::int64_t& runC, TPointExtentScan& scan) {
   using Item = std::conditional_t<Minutes, std::int8_t, std::int16_t>;
   constexpr std::int32_t step = Minutes ? GU_MINUTE : 1;
   constexpr std::int32_t escape = Minutes ? 127 : 32767;
@@ -325,6 +325,8 @@ std::int32_t DecodeDeltaRun(const char*& src, const char* end, TGlobePoint* pts,
   if (static_cast<std::size_t>(end - src) < longest) return 1;
   const char* const last = end - longest;  // a record starting at or before this fits
   const char* p = src;
+  // Running values in locals, so they stay in registers; without heights the third stays 0.
+  std::int64_t a = runA, b = runB, c = runC;
   std::int32_t i = 1;
   for (; i < count && p <= last; ++i) {
     const std::int32_t first = LoadLe<Item>(p);
@@ -352,12 +354,15 @@ std::int32_t DecodeDeltaRun(const char*& src, const char* end, TGlobePoint* pts,
       if constexpr (Height) c += LoadLe<Item>(p + 2 * item);
       out.Long = WrapLong(step * a);
       out.Lat = static_cast<std::int32_t>(step * b);
-      out.Height = static_cast<std::int32_t>(step * c);
+      out.Height = Height ? static_cast<std::int32_t>(step * c) : 0;
       p += delta;
     }
     scan.Add(out);
   }
   src = p;
+  runA = a;
+  runB = b;
+  runC = c;
   return i;
 }
 
@@ -382,7 +387,7 @@ TPointExtent TGeoDataObject::ReadPoints(TGlobeStreamReader& in, std::uint8_t fla
       }
       in.Skip(size * static_cast<std::size_t>(count_ - 1));
     }
-    return scan.Finish();
+    return scan.Finish(pts, count_);
   }
   const DeltaCoding coding = CodingOf(flags);
   // Running values in steps; the reference after an escape is the full point as stored.
@@ -442,7 +447,7 @@ TPointExtent TGeoDataObject::ReadPoints(TGlobeStreamReader& in, std::uint8_t fla
     }
     scan.Add(p);
   }
-  return scan.Finish();
+  return scan.Finish(pts, count_);
 }
 
 }  // namespace skyloom

@@ -38,12 +38,10 @@ class TPointExtentScan {
     const int band = Band(p.Long);
     crossings_ += band * prevBand_ < 0;
     prevBand_ = band;
-    const std::int32_t l = p.Long;
-    firstPositive_ = std::min(firstPositive_, l > 0 ? l : std::numeric_limits<std::int32_t>::max());
-    lastNonPositive_ = std::max(lastNonPositive_, l > 0 ? std::numeric_limits<std::int32_t>::min() : l);
   }
 
-  TPointExtent Finish() const {
+  // The points just walked are needed again only for a box across the date line.
+  TPointExtent Finish(const TGlobePoint* points, std::int32_t count) const {
     const int crossings = crossings_ + (firstBand_ * prevBand_ < 0);
     TPointExtent r;
     if (crossings == 0) {
@@ -53,12 +51,19 @@ class TPointExtentScan {
     }
     r.crossesDateLine = true;
     r.oddCrossings = (crossings & 1) != 0;
+    std::int32_t firstPositive = std::numeric_limits<std::int32_t>::max();
+    std::int32_t lastNonPositive = std::numeric_limits<std::int32_t>::min();
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::int32_t l = points[i].Long;
+      firstPositive = std::min(firstPositive, l > 0 ? l : std::numeric_limits<std::int32_t>::max());
+      lastNonPositive = std::max(lastNonPositive, l > 0 ? std::numeric_limits<std::int32_t>::min() : l);
+    }
     // The extent starts at the smallest positive longitude and runs east across 180 degrees to just past
     // the easternmost of the other points (all of them at or west of longitude 0), so the band beyond the
     // date line takes in every point west of it. Its east edge stays within 360 degrees plus 1 GU, so
     // neither the width nor Left + Width leaves 32 bits.
-    const std::int64_t eastEdge = std::int64_t{lastNonPositive_} + GU_360 + 1;
-    r.extent = {firstPositive_, static_cast<std::int32_t>(south_), static_cast<std::int32_t>(eastEdge - firstPositive_),
+    const std::int64_t eastEdge = std::int64_t{lastNonPositive} + GU_360 + 1;
+    r.extent = {firstPositive, static_cast<std::int32_t>(south_), static_cast<std::int32_t>(eastEdge - firstPositive),
                 static_cast<std::int32_t>(north_ - south_)};
     return r;
   }
@@ -67,7 +72,7 @@ class TPointExtentScan {
     TPointExtentScan scan;
     scan.Start(points[0]);
     for (std::int32_t i = 1; i < count; ++i) scan.Add(points[i]);
-    return scan.Finish();
+    return scan.Finish(points, count);
   }
 
  private:
@@ -77,8 +82,6 @@ class TPointExtentScan {
 
   std::int64_t west_ = std::numeric_limits<std::int32_t>::max(), south_ = west_;
   std::int64_t east_ = -std::int64_t{std::numeric_limits<std::int32_t>::max()}, north_ = east_;
-  std::int32_t firstPositive_ = std::numeric_limits<std::int32_t>::max();
-  std::int32_t lastNonPositive_ = std::numeric_limits<std::int32_t>::min();
   int crossings_ = 0;
   int firstBand_ = 0;
   int prevBand_ = 0;
