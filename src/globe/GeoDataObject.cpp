@@ -46,7 +46,7 @@ void TGeoDataObject::Delete(std::int32_t i) {
 void TGeoDataObject::SetCount(std::int32_t n) {
   if (n < 0 || n > MaxCount) throw EGlobeException("PointList.SetCount: Bad Count " + std::to_string(n));
   if (n > capacity_) SetCapacity(n);
-  if (n != count_) readExtent_.known = false;
+  if (n != count_) DropReadExtent();
   for (std::int32_t i = count_; i < n; ++i) points_[i] = {};
   count_ = n;
 }
@@ -92,11 +92,24 @@ void TGeoDataObject::ClearPoints() {
 }
 
 void TGeoDataObject::CalcExtent() {
-  CalcPointExtent(points_.get(), count_, readExtent_.known && count_ > 1 ? &readExtent_ : nullptr);
+  if (readExtentPending_ && count_ > 1 && Globe()) {
+    const TPointExtent known{extent_, (readExtentBits_ & 1) != 0, (readExtentBits_ & 2) != 0};
+    readExtentPending_ = false;
+    CalcPointExtent(points_.get(), count_, &known);
+    return;
+  }
+  DropReadExtent();
+  CalcPointExtent(points_.get(), count_);
+}
+
+void TGeoDataObject::DropReadExtent() {
+  // Before the box was read in, the extent was empty (only fresh objects take it in).
+  if (readExtentPending_) extent_ = {};
+  readExtentPending_ = false;
 }
 
 void TGeoDataObject::Changed() {
-  readExtent_.known = false;
+  DropReadExtent();
   TGlobeObject::Changed();
 }
 
@@ -145,10 +158,12 @@ TGlobePoint TGeoDataObject::Centroid() {
 }
 
 void TGeoDataObject::Assign(const TGlobePersistent& source) {
+  DropReadExtent();
   TGlobeObject::Assign(source);
   const auto* other = dynamic_cast<const TGeoDataObject*>(&source);
   if (!other) return;
-  readExtent_ = other->readExtent_;
+  // A box the other object holds from reading is not yet its extent, which was empty until then.
+  if (other->readExtentPending_) extent_ = {};
   SetCapacity(std::max(other->count_, count_));
   count_ = other->count_;
   if (count_ > 0) std::memcpy(points_.get(), other->points_.get(), sizeof(TGlobePoint) * static_cast<std::size_t>(count_));
@@ -269,14 +284,17 @@ void TGeoDataObject::ReadFromStream(TGlobeStreamReader& in) {
   // Every point after the first takes at least two bytes: a count beyond that cannot be real, and is refused
   // before the list is allocated.
   if (count > 1 && static_cast<std::uint64_t>(count - 1) > in.Remaining() / 2) ThrowGlobeStreamReadError();
-  readExtent_.known = false;
+  DropReadExtent();
   count_ = 0;
   SetCapacity(static_cast<std::int32_t>(std::max<std::int64_t>(count, 1)));
   count_ = static_cast<std::int32_t>(count);
   points_[0] = ReadPointForm(in, flags);
   const TPointExtent extent = ReadPoints(in, flags);
-  readExtent_ = extent;
-  readExtent_.known = count_ > 1;
+  if (count_ > 1 && extent_.Empty() && !squareExtent_) {
+    extent_ = extent.extent;
+    readExtentBits_ = static_cast<std::uint8_t>((extent.crossesDateLine ? 1 : 0) | (extent.oddCrossings ? 2 : 0));
+    readExtentPending_ = true;
+  }
   State &= static_cast<std::uint16_t>(~osExtentValid);
   if (!presenter_ && layer_) {
     if (TGlobePresenter* p = layer_->FindPresenter(nullptr, count_ < 2 ? -1 : -2)) {

@@ -79,7 +79,10 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   std::int32_t RowID = 0;
   double Value = 0;
   const TGlobeExtent& Extent() const { return extent_; }
-  void SetExtent(const TGlobeExtent& e) { extent_ = e; }
+  void SetExtent(const TGlobeExtent& e) {
+    extent_ = e;
+    readExtentPending_ = false;
+  }
   // Where the label and the symbol were last drawn (pixels).
   TGlobeRect TitleRect;
   TGlobeRect SymbolRect;
@@ -129,6 +132,10 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   std::unique_ptr<TPoint3DList> cache_;
   // The extent is the few-pixel square of a lone point, to be moved with the point.
   bool squareExtent_ = false;
+  // The points' box, gathered while they were read, stands in extent_ until the next extent calculation
+  // takes it over (with these date-line bits); a change of the points first drops it.
+  bool readExtentPending_ = false;
+  std::uint8_t readExtentBits_ = 0;
   mutable int indexHint_ = -1;
 };
 
@@ -172,11 +179,11 @@ class TGeoDataObject : public TGlobeObject {
   };
   // Decodes the points after the first; returns their bounding box.
   TPointExtent ReadPoints(TGlobeStreamReader& in, std::uint8_t flags);
+  void DropReadExtent();
   std::unique_ptr<TGlobePoint[], FreePoints> points_;
   std::int32_t count_ = 0;
   std::int32_t capacity_ = 0;
   // The bounding box gathered while the points were read; it holds until the points change.
-  TPointExtent readExtent_;
 };
 
 class TSinglePointObject : public TGlobeObject {

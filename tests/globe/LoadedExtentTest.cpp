@@ -122,6 +122,13 @@ TEST_F(GlobeFixture, CutRecordsAreRefusedWhereverTheyEnd) {
     EXPECT_TRUE(in.AtEnd()) << f.name;
     ASSERT_EQ(copy->Count(), o->Count());
     for (int k = 0; k < o->Count(); ++k) EXPECT_EQ(copy->Get(k), o->Get(k)) << f.name << " point " << k;
+    // Points changed before any extent calculation: the box gathered while reading must not survive.
+    copy->Put(0, {GU_180 - kDeg, -80 * kDeg, 0});
+    o->Put(0, {GU_180 - kDeg, -80 * kDeg, 0});
+    copy->CalcExtent();
+    o->CalcExtent();
+    EXPECT_EQ(copy->Extent(), o->Extent()) << f.name;
+    EXPECT_EQ(copy->State & (osCrossesDateLine | osOddCrossings), o->State & (osCrossesDateLine | osOddCrossings));
   }
 }
 
