@@ -128,6 +128,8 @@ void TDuded3::DrawSplitPolyline(IGlobeGeometry& object) {
     if (n > 1) canvas_->Polyline(n, clip);
     n = 0;
   };
+  // The globe keeps each point's 3-D form with the object, so only the rotation runs per paint.
+  const TPoint3D* every = model_->EveryPoint3D(object);
   TGlobePoint last = pts[0];
   int prevBand = Band(pts[0].Long, cm);
   for (std::size_t i = 0; i < pts.size(); ++i) {
@@ -142,7 +144,7 @@ void TDuded3::DrawSplitPolyline(IGlobeGeometry& object) {
       }
     }
     if (n >= limit) flush();
-    if (model_->PointLLToXY(p, n)) {
+    if (every ? model_->Point3DToXY(every[i], n) : model_->PointLLToXY(p, n)) {
       ++n;
       last = p;
     } else {

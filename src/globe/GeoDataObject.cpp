@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace skyloom {
 
@@ -45,6 +46,7 @@ void TGeoDataObject::Delete(std::int32_t i) {
 void TGeoDataObject::SetCount(std::int32_t n) {
   if (n < 0 || n > MaxCount) throw EGlobeException("PointList.SetCount: Bad Count " + std::to_string(n));
   if (n > capacity_) SetCapacity(n);
+  if (n != count_) DropReadExtent();
   for (std::int32_t i = count_; i < n; ++i) points_[i] = {};
   count_ = n;
 }
@@ -89,7 +91,27 @@ void TGeoDataObject::ClearPoints() {
   Changed();
 }
 
-void TGeoDataObject::CalcExtent() { CalcPointExtent(points_.get(), count_); }
+void TGeoDataObject::CalcExtent() {
+  if (readExtentPending_ && count_ > 1 && Globe()) {
+    const TPointExtent known{extent_, (readExtentBits_ & 1) != 0, (readExtentBits_ & 2) != 0};
+    readExtentPending_ = false;
+    CalcPointExtent(points_.get(), count_, &known);
+    return;
+  }
+  DropReadExtent();
+  CalcPointExtent(points_.get(), count_);
+}
+
+void TGeoDataObject::DropReadExtent() {
+  // Before the box was read in, the extent was empty (only fresh objects take it in).
+  if (readExtentPending_) extent_ = {};
+  readExtentPending_ = false;
+}
+
+void TGeoDataObject::Changed() {
+  DropReadExtent();
+  TGlobeObject::Changed();
+}
 
 bool TGeoDataObject::IsVisible() {
   if (!TGlobeObject::IsVisible()) return false;
@@ -136,9 +158,12 @@ TGlobePoint TGeoDataObject::Centroid() {
 }
 
 void TGeoDataObject::Assign(const TGlobePersistent& source) {
+  DropReadExtent();
   TGlobeObject::Assign(source);
   const auto* other = dynamic_cast<const TGeoDataObject*>(&source);
   if (!other) return;
+  // A box the other object holds from reading is not yet its extent, which was empty until then.
+  if (other->readExtentPending_) extent_ = {};
   SetCapacity(std::max(other->count_, count_));
   count_ = other->count_;
   if (count_ > 0) std::memcpy(points_.get(), other->points_.get(), sizeof(TGlobePoint) * static_cast<std::size_t>(count_));
@@ -148,6 +173,15 @@ void TGeoDataObject::Assign(const TGlobePersistent& source) {
 // ---- stream ----
 
 namespace {
+
+// A little-endian integer at any alignment.
+template <typename T>
+T LoadLe(const char* p) {
+  using U = std::make_unsigned_t<T>;
+  U v = 0;
+  for (std::size_t k = 0; k < sizeof(T); ++k) v |= static_cast<U>(static_cast<U>(static_cast<std::uint8_t>(p[k])) << (8 * k));
+  return static_cast<T>(v);
+}
 
 struct DeltaCoding {
   std::int32_t step;
@@ -250,64 +284,170 @@ void TGeoDataObject::ReadFromStream(TGlobeStreamReader& in) {
   // Every point after the first takes at least two bytes: a count beyond that cannot be real, and is refused
   // before the list is allocated.
   if (count > 1 && static_cast<std::uint64_t>(count - 1) > in.Remaining() / 2) ThrowGlobeStreamReadError();
+  DropReadExtent();
   count_ = 0;
   SetCapacity(static_cast<std::int32_t>(std::max<std::int64_t>(count, 1)));
   count_ = static_cast<std::int32_t>(count);
+  points_[0] = ReadPointForm(in, flags);
+  const TPointExtent extent = ReadPoints(in, flags);
+  if (count_ > 1 && extent_.Empty() && !squareExtent_) {
+    extent_ = extent.extent;
+    readExtentBits_ = static_cast<std::uint8_t>((extent.crossesDateLine ? 1 : 0) | (extent.oddCrossings ? 2 : 0));
+    readExtentPending_ = true;
+  }
+  State &= static_cast<std::uint16_t>(~osExtentValid);
+  if (!presenter_ && layer_) {
+    if (TGlobePresenter* p = layer_->FindPresenter(nullptr, count_ < 2 ? -1 : -2)) {
+      presenter_ = p;
+      FeatureID = p->FeatureID;
+    }
+  }
+}
+
+namespace {
+
+// The points after the first, written whole in the given form. The caller checked the room for all of them.
+template <bool Minutes, bool Height>
+void DecodeWholePoints(const char* src, TGlobePoint* pts, std::int32_t count, TPointExtentScan& scan) {
+  constexpr std::size_t item = Minutes ? 2 : 4;
+  constexpr std::size_t size = item * (Height ? 3 : 2);
+  for (std::int32_t i = 1; i < count; ++i, src += size) {
+    TGlobePoint& p = pts[i];
+    if constexpr (Minutes) {
+      p.Long = WrapLong(std::int64_t{LoadLe<std::int16_t>(src)} * GU_MINUTE);
+      p.Lat = LoadLe<std::int16_t>(src + 2) * GU_MINUTE;
+      p.Height = Height ? LoadLe<std::int16_t>(src + 4) * GU_MINUTE : 0;
+    } else {
+      p.Long = WrapLong(LoadLe<std::int32_t>(src));
+      p.Lat = LoadLe<std::int32_t>(src + 4);
+      p.Height = Height ? LoadLe<std::int32_t>(src + 8) : 0;
+    }
+    scan.Add(p);
+  }
+}
+
+// Differences from the point before, in steps of a minute (8 bits) or of one unit (16 bits); the escape value
+// in the first item announces a whole point instead. Runs while the longest record (escape and whole point)
+// still fits before `end`, with no further checks, and returns the index of the first point not decoded;
+// `src` moves past what was read.
+template <bool Minutes, bool Height>
+std::int32_t DecodeDeltaRun(const char*& src, const char* end, TGlobePoint* pts, std::int32_t count,
+                            std::int64_t& runA, std::int64_t& runB, std::int64_t& runC, TPointExtentScan& scan) {
+  using Item = std::conditional_t<Minutes, std::int8_t, std::int16_t>;
+  constexpr std::int32_t step = Minutes ? GU_MINUTE : 1;
+  constexpr std::int32_t escape = Minutes ? 127 : 32767;
+  constexpr std::size_t item = sizeof(Item);
+  constexpr std::size_t delta = item * (Height ? 3 : 2);
+  constexpr std::size_t whole = (Minutes ? 2 : 4) * (Height ? 3 : 2);
+  constexpr std::size_t longest = item + whole;
+  if (static_cast<std::size_t>(end - src) < longest) return 1;
+  const char* const last = end - longest;  // a record starting at or before this fits
+  const char* p = src;
+  // Running values in locals, so they stay in registers; without heights the third stays 0.
+  std::int64_t a = runA, b = runB, c = runC;
+  std::int32_t i = 1;
+  for (; i < count && p <= last; ++i) {
+    const std::int32_t first = LoadLe<Item>(p);
+    TGlobePoint& out = pts[i];
+    if (first == escape) [[unlikely]] {
+      // Raw values, before the longitude wrap, so the differences that follow add up as written.
+      std::int64_t rl, rt, rh = 0;
+      if constexpr (Minutes) {
+        rl = std::int64_t{LoadLe<std::int16_t>(p + 1)} * GU_MINUTE;
+        rt = std::int64_t{LoadLe<std::int16_t>(p + 3)} * GU_MINUTE;
+        if constexpr (Height) rh = std::int64_t{LoadLe<std::int16_t>(p + 5)} * GU_MINUTE;
+      } else {
+        rl = LoadLe<std::int32_t>(p + 2);
+        rt = LoadLe<std::int32_t>(p + 6);
+        if constexpr (Height) rh = LoadLe<std::int32_t>(p + 10);
+      }
+      a = rl / step;
+      b = rt / step;
+      c = rh / step;
+      out = {WrapLong(rl), static_cast<std::int32_t>(rt), static_cast<std::int32_t>(rh)};
+      p += longest;
+    } else {
+      a += first;
+      b += LoadLe<Item>(p + item);
+      if constexpr (Height) c += LoadLe<Item>(p + 2 * item);
+      out.Long = WrapLong(step * a);
+      out.Lat = static_cast<std::int32_t>(step * b);
+      out.Height = Height ? static_cast<std::int32_t>(step * c) : 0;
+      p += delta;
+    }
+    scan.Add(out);
+  }
+  src = p;
+  runA = a;
+  runB = b;
+  runC = c;
+  return i;
+}
+
+}  // namespace
+
+TPointExtent TGeoDataObject::ReadPoints(TGlobeStreamReader& in, std::uint8_t flags) {
   TGlobePoint* pts = points_.get();
-  pts[0] = ReadPointForm(in, flags);
+  TPointExtentScan scan;
+  scan.Start(pts[0]);
   const bool height = (flags & sfHeight) != 0;
   const bool minutes = (flags & sfMinutes) != 0;
   if (!(flags & sfDelta)) {
     const std::size_t size = (minutes ? 2u : 4u) * (height ? 3u : 2u);
-    if (count > 1 && static_cast<std::uint64_t>(count - 1) > in.Remaining() / size) ThrowGlobeStreamReadError();
-    for (std::int32_t i = 1; i < count_; ++i) {
-      TGlobePoint& p = pts[i];
+    if (count_ > 1 && static_cast<std::uint64_t>(count_ - 1) > in.Remaining() / size) ThrowGlobeStreamReadError();
+    if (count_ > 1) {
       if (minutes) {
-        p.Long = WrapLong(std::int64_t{in.Int16At(0)} * GU_MINUTE);
-        p.Lat = in.Int16At(2) * GU_MINUTE;
-        p.Height = height ? in.Int16At(4) * GU_MINUTE : 0;
+        if (height) DecodeWholePoints<true, true>(in.Here(), pts, count_, scan);
+        else DecodeWholePoints<true, false>(in.Here(), pts, count_, scan);
       } else {
-        p.Long = WrapLong(in.Int32At(0));
-        p.Lat = in.Int32At(4);
-        p.Height = height ? in.Int32At(8) : 0;
+        if (height) DecodeWholePoints<false, true>(in.Here(), pts, count_, scan);
+        else DecodeWholePoints<false, false>(in.Here(), pts, count_, scan);
       }
-      in.Skip(size);
+      in.Skip(size * static_cast<std::size_t>(count_ - 1));
     }
+    return scan.Finish(pts, count_);
+  }
+  const DeltaCoding coding = CodingOf(flags);
+  // Running values in steps; the reference after an escape is the full point as stored.
+  std::int64_t a = pts[0].Long / coding.step, b = pts[0].Lat / coding.step, c = pts[0].Height / coding.step;
+  const char* const begin = in.Here();
+  const char* src = begin;
+  const char* const end = begin + in.Remaining();
+  std::int32_t i;
+  if (minutes) {
+    i = height ? DecodeDeltaRun<true, true>(src, end, pts, count_, a, b, c, scan)
+               : DecodeDeltaRun<true, false>(src, end, pts, count_, a, b, c, scan);
   } else {
-    const DeltaCoding coding = CodingOf(flags);
-    // Running values in steps; the reference after an escape is the full point as stored.
-    std::int64_t a, b, c;
-    auto reference = [&](std::int64_t rawLong, std::int64_t rawLat, std::int64_t rawHeight) {
-      a = rawLong / coding.step;
-      b = rawLat / coding.step;
-      c = rawHeight / coding.step;
-    };
-    reference(pts[0].Long, pts[0].Lat, pts[0].Height);
-    const std::size_t deltaSize = (minutes ? 1u : 2u) * (height ? 3u : 2u);
-    for (std::int32_t i = 1; i < count_; ++i) {
-      TGlobePoint& p = pts[i];
-      if (in.Remaining() < deltaSize) {
-        // Only an escape (one item) followed by a full point can still fit; let the checked reads decide.
-        if (in.Remaining() < (minutes ? 1u : 2u)) ThrowGlobeStreamReadError();
+    i = height ? DecodeDeltaRun<false, true>(src, end, pts, count_, a, b, c, scan)
+               : DecodeDeltaRun<false, false>(src, end, pts, count_, a, b, c, scan);
+  }
+  in.Skip(static_cast<std::size_t>(src - begin));
+  // The last few records, near the end of the data, go through the checked reads.
+  const std::size_t deltaSize = (minutes ? 1u : 2u) * (height ? 3u : 2u);
+  for (; i < count_; ++i) {
+    TGlobePoint& p = pts[i];
+    if (in.Remaining() < deltaSize) {
+      // Only an escape (one item) followed by a full point can still fit; let the checked reads decide.
+      if (in.Remaining() < (minutes ? 1u : 2u)) ThrowGlobeStreamReadError();
+    }
+    const std::int32_t first = minutes ? in.Int8At(0) : in.Int16At(0);
+    if (first == coding.escape) {
+      in.Skip(minutes ? 1 : 2);
+      std::int64_t rl, rt, rh = 0;
+      if (minutes) {
+        rl = std::int64_t{in.Int16()} * GU_MINUTE;
+        rt = std::int64_t{in.Int16()} * GU_MINUTE;
+        if (height) rh = std::int64_t{in.Int16()} * GU_MINUTE;
+      } else {
+        rl = in.Int32();
+        rt = in.Int32();
+        if (height) rh = in.Int32();
       }
-      const std::int32_t first = minutes ? in.Int8At(0) : in.Int16At(0);
-      if (first == coding.escape) {
-        in.Skip(minutes ? 1 : 2);
-        // Raw values, before the longitude wrap, so the differences that follow add up as written.
-        std::int64_t rl, rt, rh = 0;
-        if (minutes) {
-          rl = std::int64_t{in.Int16()} * GU_MINUTE;
-          rt = std::int64_t{in.Int16()} * GU_MINUTE;
-          if (height) rh = std::int64_t{in.Int16()} * GU_MINUTE;
-        } else {
-          rl = in.Int32();
-          rt = in.Int32();
-          if (height) rh = in.Int32();
-        }
-        reference(rl, rt, rh);
-        p = {WrapLong(rl), static_cast<std::int32_t>(rt), static_cast<std::int32_t>(rh)};
-        continue;
-      }
+      a = rl / coding.step;
+      b = rt / coding.step;
+      c = rh / coding.step;
+      p = {WrapLong(rl), static_cast<std::int32_t>(rt), static_cast<std::int32_t>(rh)};
+    } else {
       if (in.Remaining() < deltaSize) ThrowGlobeStreamReadError();
       if (minutes) {
         a += first;
@@ -323,14 +463,9 @@ void TGeoDataObject::ReadFromStream(TGlobeStreamReader& in) {
       p.Lat = static_cast<std::int32_t>(coding.step * b);
       p.Height = static_cast<std::int32_t>(coding.step * c);
     }
+    scan.Add(p);
   }
-  State &= static_cast<std::uint16_t>(~osExtentValid);
-  if (!presenter_ && layer_) {
-    if (TGlobePresenter* p = layer_->FindPresenter(nullptr, count_ < 2 ? -1 : -2)) {
-      presenter_ = p;
-      FeatureID = p->FeatureID;
-    }
-  }
+  return scan.Finish(pts, count_);
 }
 
 }  // namespace skyloom

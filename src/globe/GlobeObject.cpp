@@ -121,48 +121,17 @@ void TGlobeObject::CalcExtent() {
   CalcPointExtent(&p, 1);
 }
 
-void TGlobeObject::CalcPointExtent(const TGlobePoint* points, std::int32_t count) {
+void TGlobeObject::CalcPointExtent(const TGlobePoint* points, std::int32_t count, const TPointExtent* known) {
   cache_.reset();
   TDuded3* globe = Globe();
   if (!globe) return;
   if (count > 1) {
-    // The bounds move one past a point that lies beyond them ("below the west bound: Long - 1"), walked in
-    // order. Written as selections rather than branches, so long lists run at memory speed.
-    std::int64_t west = std::numeric_limits<std::int32_t>::max(), south = west;
-    std::int64_t east = -std::int64_t{std::numeric_limits<std::int32_t>::max()}, north = east;
-    std::int32_t firstPositive = std::numeric_limits<std::int32_t>::max();  // P1
-    std::int32_t lastNonPositive = std::numeric_limits<std::int32_t>::min();
-    int crossings = 0;
-    int prevBand = points[count - 1].Long / GU_90;
-    for (std::int32_t i = 0; i < count; ++i) {
-      const std::int64_t lon = points[i].Long, lat = points[i].Lat;
-      west = lon < west ? lon - 1 : west;
-      east = lon > east ? lon + 1 : east;
-      south = lat < south ? lat - 1 : south;
-      north = lat > north ? lat + 1 : north;
-      const int band = points[i].Long / GU_90;
-      crossings += (band < 0 && prevBand > 0) | (band > 0 && prevBand < 0);
-      prevBand = band;
-      const std::int32_t l = points[i].Long;
-      firstPositive = std::min(firstPositive, l > 0 ? l : std::numeric_limits<std::int32_t>::max());
-      lastNonPositive = std::max(lastNonPositive, l > 0 ? std::numeric_limits<std::int32_t>::min() : l);
-    }
+    const TPointExtent e = known ? *known : TPointExtentScan::Of(points, count);
     State &= static_cast<std::uint16_t>(~(osCrossesDateLine | osOddCrossings));
     squareExtent_ = false;
-    if (crossings == 0) {
-      extent_ = {static_cast<std::int32_t>(west), static_cast<std::int32_t>(south),
-                 static_cast<std::int32_t>(east - west), static_cast<std::int32_t>(north - south)};
-    } else {
-      State |= osCrossesDateLine;
-      if (crossings & 1) State |= osOddCrossings;
-      // The extent starts at the smallest positive longitude and runs east across 180 degrees to just past
-      // the easternmost of the other points (all of them at or west of longitude 0), so the band beyond the
-      // date line takes in every point west of it. Its east edge stays within 360 degrees plus 1 GU, so
-      // neither the width nor Left + Width leaves 32 bits.
-      const std::int64_t eastEdge = std::int64_t{lastNonPositive} + GU_360 + 1;
-      extent_ = {firstPositive, static_cast<std::int32_t>(south), static_cast<std::int32_t>(eastEdge - firstPositive),
-                 static_cast<std::int32_t>(north - south)};
-    }
+    if (e.crossesDateLine) State |= osCrossesDateLine;
+    if (e.oddCrossings) State |= osOddCrossings;
+    extent_ = e.extent;
   } else {
     const TGlobePoint p = count == 1 ? points[0] : TGlobePoint{};
     if (extent_.Empty()) {

@@ -5,6 +5,7 @@
 #include "globe/GlobeGeometry.h"
 #include "globe/GlobePersistent.h"
 #include "globe/GlobeTypes.h"
+#include "globe/PointExtentScan.h"
 
 #include <cstdint>
 #include <memory>
@@ -78,7 +79,10 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   std::int32_t RowID = 0;
   double Value = 0;
   const TGlobeExtent& Extent() const { return extent_; }
-  void SetExtent(const TGlobeExtent& e) { extent_ = e; }
+  void SetExtent(const TGlobeExtent& e) {
+    extent_ = e;
+    readExtentPending_ = false;
+  }
   // Where the label and the symbol were last drawn (pixels).
   TGlobeRect TitleRect;
   TGlobeRect SymbolRect;
@@ -115,7 +119,8 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
 
  protected:
   // The bounding box of the points with the date-line rule; the single-point square; then the size check.
-  void CalcPointExtent(const TGlobePoint* points, std::int32_t count);
+  // A known bounding box of the points (gathered while they were read) stands in for the walk over them.
+  void CalcPointExtent(const TGlobePoint* points, std::int32_t count, const TPointExtent* known = nullptr);
   void RunSizeCheck();
   // Reads back a point written in point form under the given flags.
   static TGlobePoint ReadPointForm(TGlobeStreamReader& in, std::uint8_t flags);
@@ -127,6 +132,10 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   std::unique_ptr<TPoint3DList> cache_;
   // The extent is the few-pixel square of a lone point, to be moved with the point.
   bool squareExtent_ = false;
+  // The points' box, gathered while they were read, stands in extent_ until the next extent calculation
+  // takes it over (with these date-line bits); a change of the points first drops it.
+  bool readExtentPending_ = false;
+  std::uint8_t readExtentBits_ = 0;
   mutable int indexHint_ = -1;
 };
 
@@ -145,6 +154,7 @@ class TGeoDataObject : public TGlobeObject {
   TGlobePoint Get(std::int32_t i) const override;
   void Render() override;
   void MoveBy(std::int32_t dLong, std::int32_t dLat) override;
+  void Changed() override;
   void CalcExtent() override;
   TGlobePoint Centroid() override;
   void WriteToStream(TGlobeStreamWriter& out) override;
@@ -167,9 +177,13 @@ class TGeoDataObject : public TGlobeObject {
   struct FreePoints {
     void operator()(TGlobePoint* p) const;
   };
+  // Decodes the points after the first; returns their bounding box.
+  TPointExtent ReadPoints(TGlobeStreamReader& in, std::uint8_t flags);
+  void DropReadExtent();
   std::unique_ptr<TGlobePoint[], FreePoints> points_;
   std::int32_t count_ = 0;
   std::int32_t capacity_ = 0;
+  // The bounding box gathered while the points were read; it holds until the points change.
 };
 
 class TSinglePointObject : public TGlobeObject {

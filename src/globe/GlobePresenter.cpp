@@ -59,7 +59,12 @@ bool TGlobePresenter::HitTest(TGlobeObject& object, const TGlobePoint& p) {
 
 void TGlobePresenter::CheckSize(TGlobeObject& object) {
   if (!globe_) return;
-  const std::int32_t p = RoundGU(1.0L / globe_->ScaleFactor());
+  const long double scale = globe_->ScaleFactor();
+  if (scale != pixelScale_ || pixelScale_ == 0) {
+    pixelScale_ = scale;
+    pixelGU_ = RoundGU(1.0L / scale);
+  }
+  const std::int32_t p = pixelGU_;
   const TGlobeExtent& e = object.Extent();
   if (e.Width <= p && e.Height <= p) object.State |= osTooSmall;
   else object.State &= static_cast<std::uint16_t>(~osTooSmall);

@@ -50,6 +50,11 @@ class TGlobePresenter : public TGlobePersistent {
   std::unique_ptr<TGlobeFont> titleFont_;
   TTitleAlignment titleAlignment_ = TTitleAlignment::taNone;
   std::int16_t titleOffset_ = 0;
+
+ private:
+  // One pixel in GU at the scale last seen: the size check runs for every object of a layer at one scale.
+  long double pixelScale_ = 0;
+  std::int32_t pixelGU_ = 0;
 };
 
 // The named constructor of the globe, importers and host: FeatureID 0 takes the position in the layer's

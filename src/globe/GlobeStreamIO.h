@@ -70,6 +70,8 @@ class TGlobeStreamReader {
     return static_cast<std::int32_t>(Le32(data_.data() + pos_ + off));
   }
   void Skip(std::size_t n) { Need(n); }
+  // The unread bytes, for decoders that check the room for a whole run and then walk it directly.
+  const char* Here() const { return data_.data() + pos_; }
 
  private:
   const char* Need(std::size_t n) {

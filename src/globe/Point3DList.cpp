@@ -28,6 +28,7 @@ void TPoint3DList::Add(const TPoint3D& p) {
 
 void TPoint3DList::Clear() {
   data_.reset();
+  every_.clear();
   count_ = 0;
   capacity_ = 0;
 }

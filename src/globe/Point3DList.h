@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace skyloom {
 
@@ -20,11 +21,16 @@ class TPoint3DList {
   const TPoint3D* Data() const { return data_.get(); }
   void Clear();
 
+  // Every point of the object, unthinned, for drawing paths that must see each point (a line across the
+  // rim of the globe); filled on first use and dropped with the cache.
+  std::vector<TPoint3D>& EveryPoint() { return every_; }
+
  private:
   void Grow();
   std::unique_ptr<TPoint3D[]> data_;
   std::int32_t count_ = 0;
   std::int32_t capacity_ = 0;
+  std::vector<TPoint3D> every_;
 };
 
 }  // namespace skyloom

@@ -69,6 +69,11 @@ class TPrjModel {
   bool LLToXY(std::int32_t lon, std::int32_t lat, int index);
   // Writes the pixel of p into buffer entry index (flat models only when visible); true when visible.
   virtual bool PointLLToXY(const TGlobePoint& p, int index) = 0;
+  // Models that project through 3-D points give the object's points as LLToXYZ has them, one for each point,
+  // kept with the object's cache; with them Point3DToXY does what PointLLToXY does without the trigonometry.
+  // Others give nullptr.
+  virtual const TPoint3D* EveryPoint3D(IGlobeGeometry& object) { (void)object; return nullptr; }
+  virtual bool Point3DToXY(const TPoint3D& q, int index) { (void)q; (void)index; return false; }
   // On success writes (Long, Lat) into buffer entry index.
   virtual bool XYToLL(int x, int y, int index) = 0;
   virtual void PaintSurface();
@@ -106,6 +111,8 @@ class TSphericalPrj : public TPrjModel {
   void SetParameter(int index, std::int32_t value) override;
   int ProjectPoints(IGlobeGeometry& object) override;
   bool PointLLToXY(const TGlobePoint& p, int index) override;
+  const TPoint3D* EveryPoint3D(IGlobeGeometry& object) override;
+  bool Point3DToXY(const TPoint3D& q, int index) override;
   bool XYToLL(int x, int y, int index) override;
   void PaintSurface() override;
 
@@ -116,6 +123,8 @@ class TSphericalPrj : public TPrjModel {
   const double (&N() const)[3][3] { return n_; }
 
  private:
+  // The object's thinned 3-D points, built on first use.
+  TPoint3DList& Cache(IGlobeGeometry& object);
   void Rebuild();
   double m_[3][3] = {};
   double n_[3][3] = {};

@@ -62,8 +62,9 @@ void TSphericalPrj::Rebuild() {
     }
 }
 
-bool TSphericalPrj::PointLLToXY(const TGlobePoint& p, int index) {
-  const TPoint3D q = LLToXYZ(p);
+bool TSphericalPrj::PointLLToXY(const TGlobePoint& p, int index) { return Point3DToXY(LLToXYZ(p), index); }
+
+bool TSphericalPrj::Point3DToXY(const TPoint3D& q, int index) {
   const double X = q.X, Y = q.Y, Z = q.Z;
   const double sx = m_[0][0] * X + m_[0][1] * Y + m_[0][2] * Z;
   const double sy = m_[1][0] * X + m_[1][1] * Y + m_[1][2] * Z;
@@ -170,7 +171,18 @@ void ScreenCoordinates(const TPoint3D* p3, int n, const double (&m)[3][3], doubl
 
 }  // namespace
 
-int TSphericalPrj::ProjectPoints(IGlobeGeometry& object) {
+const TPoint3D* TSphericalPrj::EveryPoint3D(IGlobeGeometry& object) {
+  TPoint3DList& cache = Cache(object);
+  const auto pts = object.GeoPoints();
+  std::vector<TPoint3D>& every = cache.EveryPoint();
+  if (every.size() != pts.size()) {
+    every.resize(pts.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) every[i] = LLToXYZ(pts[i]);
+  }
+  return every.data();
+}
+
+TPoint3DList& TSphericalPrj::Cache(IGlobeGeometry& object) {
   std::unique_ptr<TPoint3DList>& cache = object.GeoCache();
   if (!cache) {
     // One point per pixel at the scale of the moment is all a drawing can show; rotating and panning keep
@@ -190,6 +202,11 @@ int TSphericalPrj::ProjectPoints(IGlobeGeometry& object) {
     }
     cache->SetCapacity(cache->Count());
   }
+  return *cache;
+}
+
+int TSphericalPrj::ProjectPoints(IGlobeGeometry& object) {
+  const TPoint3DList* cache = &Cache(object);
   const std::uint16_t st = object.GeoState();
   const bool partly = (st & osPartlyHidden) && (st & osPartlyVisible);
   const bool farSide = globe_->DrawingFarSide;
