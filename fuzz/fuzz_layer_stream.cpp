@@ -24,6 +24,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
+// Titles drawn by the presenters look fonts up; fontconfig keeps its caches until exit. Those are not leaks of
+// the layer reader.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace skyloom;
   TGlobeLayer* layer = g_globe->AddLayer("fuzz");
