@@ -5,6 +5,8 @@
 // and the frame time.
 #include <benchmark/benchmark.h>
 
+#include "BenchReporter.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -203,18 +205,6 @@ void BM_EngineFullPaint(benchmark::State& state) {
 
 BENCHMARK(BM_BareQPainter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EngineFullPaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      cpuMs[run.run_name.function_name] = run.GetAdjustedCPUTime();
-      realMs[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> cpuMs, realMs;
-};
 
 }  // namespace
 

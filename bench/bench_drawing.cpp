@@ -3,6 +3,8 @@
 // calls, in the same run. Prints the ratio (goal: at most 1.5).
 #include <benchmark/benchmark.h>
 
+#include "BenchReporter.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -107,15 +109,6 @@ void BM_EngineRedraw(benchmark::State& state) {
 
 BENCHMARK(BM_BareQPainter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EngineRedraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) cpuMs[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> cpuMs;
-};
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 // Prints the ratio (goal: at most 4) and the times.
 #include <benchmark/benchmark.h>
 
+#include "BenchReporter.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -53,18 +55,6 @@ void BM_LoadLayer(benchmark::State& state) {
 
 BENCHMARK(BM_ReadBytesBaseline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LoadLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      realMs[run.run_name.function_name] = run.GetAdjustedRealTime();
-      cpuMs[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> realMs, cpuMs;
-};
 
 }  // namespace
 

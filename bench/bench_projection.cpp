@@ -4,6 +4,8 @@
 // 3-D caches are warm, as they are while panning and rotating) and the times.
 #include <benchmark/benchmark.h>
 
+#include "BenchReporter.h"
+
 #include <proj.h>
 
 #include <QGuiApplication>
@@ -111,15 +113,6 @@ BENCHMARK(BM_ProjOrthographic)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SphericalProjectPoints)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SphericalProjectPointsCold)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SphericalPointLLToXY)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) cpuMs[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> cpuMs;
-};
 
 }  // namespace
 

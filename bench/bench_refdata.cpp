@@ -3,6 +3,8 @@
 // the same run. Prints the ratio (goal: at most 5) and the times.
 #include <benchmark/benchmark.h>
 
+#include "BenchReporter.h"
+
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -145,18 +147,6 @@ BENCHMARK(BM_LoadTablesOnly)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_LoadImagesOnly)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_ReadBytesBaseline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LoadReferenceData)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      realMs[run.run_name.function_name] = run.GetAdjustedRealTime();
-      cpuMs[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> realMs, cpuMs;
-};
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 // 1920x1080 over a world of land areas and rivers with 2,000 moving points. Prints the ratio.
 #include <benchmark/benchmark.h>
 
+#include "BenchReporter.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -68,15 +70,6 @@ void BM_RepaintWithoutRedraw(benchmark::State& state) {
 
 BENCHMARK(BM_FullPaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RepaintWithoutRedraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) cpuMs[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> cpuMs;
-};
 
 }  // namespace
 
