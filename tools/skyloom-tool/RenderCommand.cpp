@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "FlightSymbols.h"
+#include "mapwin/FlightSymbols.h"
 #include "ToolCommand.h"
 #include "flightdata/FlightDataFile.h"
 #include "flightdata/FlightLoader.h"

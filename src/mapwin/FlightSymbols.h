@@ -8,18 +8,17 @@
 #include "globe/FlightDrawHost.h"
 
 namespace skyloom {
+
 class FlightStore;
 class TDuded3;
 class TGlobeLayer;
-}  // namespace skyloom
-
-namespace skyloom::tool {
 
 std::string FlightLabelText(const FlightStore& store, int i);
 // The title written when a flight is placed; positions 4-7 (label position and leader) carry over from old.
 std::string FlightSymbolTitle(const std::string& old, const FlightStore& store, int i);
-// Fills the layer with presenter "PACF" and a placed symbol per record of state "A", and the globe's objvisA
-// lists one entry per symbol. Returns the number of symbols.
+// Fills the layer with a placed symbol per record of state "A", drawn by the layer's presenter "PACF" (made
+// here, centred 11-pixel titles, when the layer has none), and the globe's objvisA lists one entry per symbol.
+// Returns the number of symbols.
 int BuildFlightSymbolLayer(TDuded3& globe, TGlobeLayer& layer, const FlightStore& store, std::mt19937& rng);
 
 class StoreDrawHost : public IFlightDrawHost {
@@ -36,4 +35,4 @@ class StoreDrawHost : public IFlightDrawHost {
   const FlightStore& store_;
 };
 
-}  // namespace skyloom::tool
+}  // namespace skyloom

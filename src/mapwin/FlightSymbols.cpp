@@ -1,6 +1,5 @@
-#include "FlightSymbols.h"
+#include "mapwin/FlightSymbols.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "flightdata/FlightStore.h"
@@ -10,17 +9,11 @@
 #include "globe/GlobeObject.h"
 #include "globe/GlobeUnits.h"
 #include "globe/PointPresenter.h"
+#include "platform/Text.h"
 #include "refdata/FlightIdRules.h"
 
-namespace skyloom::tool {
+namespace skyloom {
 namespace {
-
-std::string Trim(const std::string& s) {
-  std::size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
-  return s.substr(a, b - a);
-}
 
 std::string PadLeft(std::string s, std::size_t w, char c) {
   if (s.size() < w) s.insert(0, w - s.size(), c);
@@ -29,14 +22,6 @@ std::string PadLeft(std::string s, std::size_t w, char c) {
 std::string PadRight(std::string s, std::size_t w) {
   if (s.size() < w) s.append(w - s.size(), ' ');
   return s;
-}
-
-bool ParseNumber(const std::string& text, double& v) {
-  const std::string t = Trim(text);
-  if (t.empty()) return false;
-  char* end = nullptr;
-  v = std::strtod(t.c_str(), &end);
-  return end && *end == '\0';
 }
 
 }  // namespace
@@ -68,24 +53,28 @@ std::string FlightSymbolTitle(const std::string& old, const FlightStore& s, int 
     start = lf + 1;
   }
   const std::string id = s.FlightId(i);
-  return std::to_string(n) + PadLeft(std::to_string(m), 2, '0') + (old.size() >= 7 ? old.substr(3, 4) : "0008") +
+  return std::to_string(n) + ZeroPad(static_cast<long long>(m), 2) + (old.size() >= 7 ? old.substr(3, 4) : "0008") +
          "0" + PadLeft(Trim(s.Heading(i)), 3, '0') + (IsGeneralAviationId(Trim(id)) ? "1" : "0") +
          PadLeft(s.VerticalTrend(i).substr(0, 1), 1, '0') + PadRight(Trim(id), 10) + PadRight(Trim(s.Origin(i)), 4) +
-         PadRight(Trim(s.Destination(i)), 4) + PadLeft(std::to_string(i), 6, '0') + text;
+         PadRight(Trim(s.Destination(i)), 4) + ZeroPad(i, 6) + text;
 }
 
 int BuildFlightSymbolLayer(TDuded3& globe, TGlobeLayer& layer, const FlightStore& store, std::mt19937& rng) {
   layer.SetName("LACF");
-  auto* pacf = CreatePresenter<TPointPresenter>(&layer, 1, "PACF");
-  pacf->PointType = TPointPresenterType::ppacf;
-  pacf->TitleFont().SetFontSize(11);
-  pacf->SetTitleAlignment(TTitleAlignment::taCenter);
+  const std::string name = "PACF";
+  auto* pacf = dynamic_cast<TPointPresenter*>(layer.FindPresenter(&name, 0));
+  if (!pacf || pacf->Layer() != &layer) {
+    pacf = CreatePresenter<TPointPresenter>(&layer, 1, name);
+    pacf->PointType = TPointPresenterType::ppacf;
+    pacf->TitleFont().SetFontSize(11);
+    pacf->SetTitleAlignment(TTitleAlignment::taCenter);
+  }
   std::uniform_int_distribution<int> code(2, 9);
   const std::string layerIndex = std::to_string(layer.Index());
   int count = 0;
   for (int i = 0; i < store.Count(); ++i) {
     if (store.State(i) != "A") continue;
-    const std::string creation = "000" + std::to_string(code(rng)) + "00809990" + PadLeft(std::to_string(i), 6, '0');
+    const std::string creation = "000" + std::to_string(code(rng)) + "00809990" + ZeroPad(i, 6);
     auto* o = TGlobeObject::CreateObject<TGeoDataObject>(&layer, pacf, 0, creation);
     o->Add({0, 0, 0});
     o->Add({0, 0, 0});
@@ -101,7 +90,12 @@ int BuildFlightSymbolLayer(TDuded3& globe, TGlobeLayer& layer, const FlightStore
 
 bool StoreDrawHost::FlightSpeedHeading(int lineIndex, double& knots, double& heading) {
   if (lineIndex < 0 || lineIndex >= store_.Count()) return false;
-  return ParseNumber(store_.GroundSpeed(lineIndex), knots) && ParseNumber(store_.Heading(lineIndex), heading);
+  const auto speed = ParseDecimal(Trim(store_.GroundSpeed(lineIndex)));
+  const auto course = ParseDecimal(Trim(store_.Heading(lineIndex)));
+  if (!speed || !course) return false;
+  knots = *speed;
+  heading = *course;
+  return true;
 }
 
 bool StoreDrawHost::AirportPosition(const std::string& code, double& lon, double& lat) {
@@ -114,4 +108,4 @@ bool StoreDrawHost::AirportPosition(const std::string& code, double& lon, double
   return false;
 }
 
-}  // namespace skyloom::tool
+}  // namespace skyloom
