@@ -226,7 +226,7 @@ void Tmainform::AttachModules(Tbasemodu& basemodu, TDownloadWorker& worker, Http
   fligmodu_.Fetcher = &fetcher;
   countdown_ = std::make_unique<TUpdateCountdown>(fligmodu_, *this, &fetcher);
   images_ = std::make_unique<ReferenceImageSource>(fligmodu_.Store, basemodu.Reference());
-  lists_ = new FlightListsPanel(fligmodu_, images_.get(), &noMaps_, this, sideHolder_);
+  lists_ = new FlightListsPanel(fligmodu_, images_.get(), ListsMapLink(), this, sideHolder_);
   lists_->setObjectName("InspectorBar1Panel");
   sideHolder_->layout()->addWidget(lists_);
   // The holder follows the panel, so hiding the panel gives its room to the maps.

@@ -25,6 +25,7 @@ namespace skyloom {
 
 class FlightListsPanel;
 class HttpFetcher;
+class MapsWiring;
 class ReferenceImageSource;
 class StatusPanels;
 class TDownloadWorker;
@@ -46,6 +47,9 @@ class Tmainform : public QMainWindow,
   // The data modules created after the main window: the reference tables (for the side panel's pictures), the
   // download worker and the fetch of the main thread.
   void AttachModules(Tbasemodu& basemodu, TDownloadWorker& worker, HttpFetcher& fetcher);
+
+  // The map windows; attached before AttachModules so the lists talk to them (TmainformMaps.cpp).
+  void AttachMaps(MapsWiring& maps);
 
   StatusPanels* Panels() const { return panels_; }
   QMdiArea* MdiArea() const { return mdi_; }
@@ -80,6 +84,14 @@ class Tmainform : public QMainWindow,
   void RepaintFlightGrids() override;
   void SelectFlight(int index) override;
 
+  // LoadHost: the map windows' steps (TmainformMaps.cpp)
+  int MapWindowCount() override;
+  int ActiveMapWindow() override;
+  void RemoveAllFlightSymbols(int window) override;
+  void CreateFlightSymbol(int window, int lineIndex) override;
+  void UpdateFlightSymbols(int window) override;
+  void CenterOnFlightSymbol(int window, int mapIndex) override;
+
   // DownloadHost
   bool ShowStatusMessage(int type, const std::string& text, int kind) override;
   void CheckDownloadInternetData() override;
@@ -112,6 +124,8 @@ class Tmainform : public QMainWindow,
   HttpFetcher* fetcher_ = nullptr;
   std::unique_ptr<ReferenceImageSource> images_;
   FlightMapLink noMaps_;  // no map windows yet
+  MapsWiring* maps_ = nullptr;
+  FlightMapLink* ListsMapLink();
   std::unique_ptr<TUpdateCountdown> countdown_;
 
   QMdiArea* mdi_ = nullptr;

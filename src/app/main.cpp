@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/MapsWiring.h"
 #include "app/SplashWindow.h"
 #include "app/Tbasemodu.h"
 #include "app/TdhsOneInstanceApp.h"
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
 
   Tfligmodu fligmodu;
   Tmainform mainform(fligmodu);
+  MapsWiring maps(mainform, mainform.MdiArea(), fligmodu, AppDir(), [&mainform] { return mainform.ListsPanel(); });
+  mainform.AttachMaps(maps);
   guard.OnActivate([&mainform] { mainform.BringToFront(); });
 
   splash->AddLine("Loading Databases...");
@@ -110,6 +113,9 @@ int main(int argc, char** argv) {
                            ProcessCommand_sync(fligmodu, mainform, p);
                          }));
   mainform.AttachModules(*basemodu, worker, fetcher);
+  maps.Connect(basemodu->Timer_decseg, &fetcher, fligmodu.Server.Location(),
+               [&mainform](const std::string& text) { mainform.ShowStatus(1, text, 40); });
+  QObject::connect(&mainform, &Tmainform::FlightDataLoaded, &mainform, [&maps] { maps.RepaintMapWindows(); });
   splash->AddLine("Starting application...");
 
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
@@ -135,10 +141,14 @@ int main(int argc, char** argv) {
     }
     // A file named on the command line takes the place of live traffic.
     mainform.DownloadInternetData()->setChecked(false);
+    maps.OpenStartMap();
     auto stream = OpenFlightDataFile(std::move(bytes));
     Loadfromfile(fligmodu, mainform, stream.get());
     mainform.RebuildFlightLists();
   } else {
+    // With no desktop to restore, the first picture is a map: opened once the deferred start has run.
+    QObject::connect(&basemodu->Timer_tip, &QTimer::timeout, &mainform, [&maps] { maps.OpenStartMap(); },
+                     Qt::SingleShotConnection);
     basemodu->Timer_tip.start();
   }
 
