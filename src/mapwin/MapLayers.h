@@ -69,6 +69,10 @@ void CreateMapLayers(TDuded3& globe, const std::string& home, const MapColors& c
 // The hidden reference globe (25 x 27 pixels): L020, L002 with "PSTA", L022 with "PCTR", L005 in that order.
 void CreateReferenceGlobe(TDuded3& globe, const std::string& home);
 
+// Assigns the layer's file (which loads it). A missing or unreadable file leaves the layer empty and is
+// logged: the window still opens. Returns whether the layer holds objects.
+bool LoadMapLayer(TDuded3& globe, const std::string& home, int index);
+
 // True when the layer's file exists and holds at least one object (menu items of empty layers are disabled).
 bool LayerFileHasObjects(const std::string& home, int index);
 

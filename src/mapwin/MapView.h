@@ -172,6 +172,8 @@ class MapView : private IGlobeHost {
 
  private:
   void DrawMapCenterCaption(TDuded3&) override;
+  TColor BoundaryColor() override { return shared_.colors.Slot(MapColorSlot::Boundaries); }
+  TColor SelectedFlightColor() override { return shared_.colors.Slot(MapColorSlot::TrackMarker); }
   MapSetupFlags Flags() const { return {nightShade, autoRotate}; }
   void TakeFlags(const MapSetupFlags& f);
   MapSetupResult ApplyFileAsOneStep(const std::string& path);

@@ -1,0 +1,29 @@
+#include "mapwin/ViewHistory.h"
+
+namespace skyloom {
+
+bool ViewHistory::Push(const std::string& setup) {
+  if (!entries_.empty() && (entries_.back() == setup || Current() == setup)) return false;
+  entries_.push_back(setup);
+  position_ = Count() - 1;
+  return true;
+}
+
+void ViewHistory::Clear() {
+  entries_.clear();
+  position_ = 0;
+}
+
+bool ViewHistory::StepBack() {
+  if (!CanStepBack()) return false;
+  --position_;
+  return true;
+}
+
+bool ViewHistory::StepForward() {
+  if (!CanStepForward()) return false;
+  ++position_;
+  return true;
+}
+
+}  // namespace skyloom
