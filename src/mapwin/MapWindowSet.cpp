@@ -24,10 +24,8 @@ class MapWindowSet::DrawHost : public StoreDrawHost {
  public:
   explicit DrawHost(MapWindowSet& set) : StoreDrawHost(set.fligmodu_.Store), set_(set) {}
 
-  bool LabelsArranged() const override {
-    const MapView* view = set_.ActiveView();
-    return !view || view->labelsArranged;
-  }
+  // Until the flight layer arranges labels, the symbols are drawn as they are placed.
+  bool LabelsArranged() const override { return true; }
   int SelectedFlight() const override { return set_.selection_.Selected(); }
   int FollowedFlight() const override { return set_.selection_.Followed(); }
   int MonitorMode() const override { return set_.ListsSide().MonitorMode(); }
