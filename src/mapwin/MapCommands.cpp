@@ -213,6 +213,7 @@ void MapCommands::BuildToolBar() {
   if (!mapBar_) {
     mapBar_ = main_.addToolBar("Map");
     mapBar_->setObjectName("AdvToolBar2");
+    mapBar_->show();
   }
   auto view = [this] { return maps_.ActiveView(); };
   struct Button {

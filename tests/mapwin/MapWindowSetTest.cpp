@@ -1,0 +1,321 @@
+// The map window set and the main window's map commands, off-screen: what opening and closing windows means
+// for the store and the menus, Close All, full screen, layer items without data, the wheel, the zoom history
+// buttons, Map Colors and the home location request.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QWheelEvent>
+
+#include <future>
+#include <stdexcept>
+
+#include "flightdata/FlightSelection.h"
+#include "flightdata/Tfligmodu.h"
+#include "globe/GlobeLayer.h"
+#include "mapwin/MapCommands.h"
+#include "mapwin/MapLayers.h"
+#include "mapwin/MapWindowSet.h"
+#include "mapwin/MapwinTestSupport.h"
+#include "mapwin/TglobForm.h"
+#include "platform/HttpFetch.h"
+
+namespace skyloom {
+namespace {
+
+using mapwintest::HomeFolder;
+
+class MapWindowSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // An empty layer file beside the missing ones: both mean "no data".
+    mapwintest::WriteLayer(home.Data() + "L021.dat", "LRRL", mapwintest::Kind::Polylines, {});
+    mapwintest::WriteText(home.home() + "map/Europe.ml3", mapwintest::UsaSetup());
+    auto* central = new QWidget(&main);
+    auto* row = new QHBoxLayout(central);
+    side = new QWidget(central);
+    side->setObjectName("Panel1");
+    side->setFixedWidth(100);
+    row->addWidget(side);
+    mdi = new QMdiArea(central);
+    row->addWidget(mdi, 1);
+    main.setCentralWidget(central);
+    main.statusBar()->showMessage("ready");
+    main.addToolBar("Main")->setObjectName("AdvToolBar1");
+    main.resize(1200, 800);
+    main.show();
+    maps = std::make_unique<MapWindowSet>(fligmodu, selection, home.home(), mdi);
+    commands = std::make_unique<MapCommands>(*maps, main);
+    commands->Inform = [this](const QString& text) { informed.push_back(text); };
+    commands->ShowStatus = [this](const std::string& text) { status.push_back(text); };
+  }
+  void TearDown() override {
+    commands.reset();
+    maps.reset();
+  }
+
+  TglobForm* Open(const std::string& file = "USA.ml3") { return maps->OpenMapWindow(home.home() + "map/" + file); }
+  static void Close(TglobForm* form) {
+    form->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  QAction* A(const char* name) {
+    QAction* a = commands->Action(name);
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
+  std::vector<std::string> ItemCaptions() {
+    std::vector<std::string> captions;
+    for (QAction* a : commands->WindowItems()) captions.push_back(a->text().toStdString());
+    return captions;
+  }
+
+  HomeFolder home;
+  QMainWindow main;
+  QWidget* side = nullptr;
+  QMdiArea* mdi = nullptr;
+  Tfligmodu fligmodu;
+  FlightSelection selection;
+  std::unique_ptr<MapWindowSet> maps;
+  std::unique_ptr<MapCommands> commands;
+  std::vector<QString> informed;
+  std::vector<std::string> status;
+};
+
+TEST_F(MapWindowSetTest, StoreMenusAndToolBarFollowTheOpenWindows) {
+  EXPECT_FALSE(fligmodu.Store.MapWindowOpen());
+  EXPECT_FALSE(A("AdvToolBarButton12")->isEnabled());
+  EXPECT_FALSE(A("Action35")->isEnabled());
+  // Map Colors changes the shared scheme whether or not a window is open.
+  EXPECT_TRUE(A("AdvToolBarButton2")->isEnabled());
+
+  TglobForm* usa = Open();
+  EXPECT_TRUE(fligmodu.Store.MapWindowOpen());
+  TglobForm* europe = Open("Europe.ml3");
+  EXPECT_EQ(maps->Count(), 2);
+  EXPECT_EQ(ItemCaptions(), (std::vector<std::string>{"USA.ml3", "Europe.ml3"}));
+  for (const char* name : {"AdvToolBarButton12", "AdvToolBarButton6", "Action19", "Action35", "actZoomIn", "mi12"})
+    EXPECT_TRUE(A(name)->isEnabled()) << name;
+
+  commands->WindowItems()[0]->trigger();
+  EXPECT_EQ(maps->ActiveForm(), usa);
+  commands->WindowItems()[1]->trigger();
+  EXPECT_EQ(maps->ActiveForm(), europe);
+
+  Close(usa);
+  EXPECT_EQ(maps->Count(), 1);
+  EXPECT_TRUE(fligmodu.Store.MapWindowOpen());
+  EXPECT_EQ(ItemCaptions(), (std::vector<std::string>{"Europe.ml3"}));
+  Close(europe);
+  EXPECT_EQ(maps->Count(), 0);
+  EXPECT_FALSE(fligmodu.Store.MapWindowOpen());
+  EXPECT_TRUE(ItemCaptions().empty());
+  for (const char* name : {"AdvToolBarButton12", "AdvToolBarButton11", "Action35", "actZoomIn", "mi24"})
+    EXPECT_FALSE(A(name)->isEnabled()) << name;
+}
+
+TEST_F(MapWindowSetTest, CloseAllGoesLastToFirstAndStillClosesTheOthersWhenOneFails) {
+  TglobForm* forms[3] = {Open(), Open("Europe.ml3"), Open()};
+  std::vector<int> order;
+  maps->BeforeCloseAll = [&](TglobForm& form) {
+    order.push_back(maps->IndexOf(&form));
+    if (&form == forms[1]) throw std::runtime_error("cannot close");
+  };
+  A("Action35")->trigger();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(order, (std::vector<int>{2, 1, 0}));
+  ASSERT_EQ(maps->Count(), 1);
+  EXPECT_EQ(maps->Form(0), forms[1]);
+  EXPECT_TRUE(fligmodu.Store.MapWindowOpen());
+
+  maps->BeforeCloseAll = nullptr;
+  A("Action35")->trigger();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(maps->Count(), 0);
+  EXPECT_FALSE(fligmodu.Store.MapWindowOpen());
+}
+
+TEST_F(MapWindowSetTest, EscOnlyLeavesFullScreenAndPanelsComeBackAsTheyWere) {
+  QToolBar* hiddenByUser = main.addToolBar("Extra");
+  hiddenByUser->hide();
+  QAction* esc = A("FullScreen1");
+  EXPECT_EQ(esc->shortcut(), QKeySequence(Qt::Key_Escape));
+  EXPECT_EQ(A("Action30")->shortcut(), QKeySequence(Qt::Key_F4));
+
+  // Outside full screen Esc is not taken: it belongs to whatever control has the focus.
+  EXPECT_FALSE(esc->isEnabled());
+  esc->trigger();
+  EXPECT_FALSE(commands->FullScreen());
+  EXPECT_TRUE(informed.empty());
+
+  ASSERT_TRUE(commands->MapToolBar()->isVisible());
+  A("Action30")->trigger();
+  ASSERT_TRUE(commands->FullScreen());
+  EXPECT_TRUE(esc->isEnabled());
+  EXPECT_FALSE(main.statusBar()->isVisible());
+  EXPECT_FALSE(side->isVisible());
+  EXPECT_FALSE(commands->MapToolBar()->isVisible());
+  EXPECT_EQ(informed, (std::vector<QString>{"To return to normal screen click Esc."}));
+
+  esc->trigger();
+  EXPECT_FALSE(commands->FullScreen());
+  EXPECT_TRUE(main.statusBar()->isVisible());
+  EXPECT_TRUE(side->isVisible());
+  EXPECT_TRUE(commands->MapToolBar()->isVisible());
+  EXPECT_FALSE(hiddenByUser->isVisible());
+  // A second Esc does not go back into full screen.
+  EXPECT_FALSE(esc->isEnabled());
+  esc->trigger();
+  EXPECT_FALSE(commands->FullScreen());
+  EXPECT_EQ(informed.size(), 1u);
+}
+
+TEST_F(MapWindowSetTest, LayerItemsWithoutDataAreDisabledAndSaySo) {
+  struct Row {
+    const char* item;
+    int layer;
+    bool hasData;
+  };
+  const Row rows[] = {
+      {"mi23", LAYER_STATES, true},          {"mi24", LAYER_COUNTRIES, true},
+      {"mi16", LAYER_AIRPORTS, true},        {"mi17", LAYER_VORS, true},
+      {"toolbutton31", LAYER_ATC_BOUNDARIES, true},
+      {"mi20", LAYER_INTERSTATES, false},    // file missing
+      {"mi29", LAYER_RAILROADS, false},      // file holds no objects
+      {"toolbutton32", LAYER_AIRWAYS, false},
+  };
+  TglobForm* form = Open();
+  for (const Row& r : rows) {
+    QAction* a = A(r.item);
+    EXPECT_EQ(a->isEnabled(), r.hasData) << r.item;
+    if (!r.hasData) EXPECT_EQ(a->toolTip(), "The data for this layer is not available") << r.item;
+  }
+  // An item with data switches its layer and its check mark follows what the layer holds.
+  TGlobeLayer& states = *form->View().Globe().GetLayer(LAYER_STATES);
+  const bool before = states.ObjectCount() > 0;
+  A("mi23")->trigger();
+  EXPECT_NE(states.ObjectCount() > 0, before);
+  EXPECT_EQ(A("mi23")->isChecked(), states.ObjectCount() > 0);
+  A("mi23")->trigger();
+  EXPECT_EQ(states.ObjectCount() > 0, before);
+  EXPECT_EQ(A("mi23")->isChecked(), before);
+  // "Airport" brings the runways with it.
+  TGlobeLayer& runways = *form->View().Globe().GetLayer(LAYER_RUNWAYS);
+  TGlobeLayer& airports = *form->View().Globe().GetLayer(LAYER_AIRPORTS);
+  for (int i = 0; i < 2; ++i) {
+    A("mi16")->trigger();
+    const bool on = A("mi16")->isChecked();
+    EXPECT_EQ(airports.ObjectCount() > 0, on);
+    EXPECT_EQ(runways.ObjectCount() > 0, on);
+    EXPECT_EQ(airports.Visible(), on);
+  }
+}
+
+TEST_F(MapWindowSetTest, WheelOverTheGlobeZoomsByWholeNotchesAndIgnoresZero) {
+  TglobForm* form = Open();
+  TDuded3& globe = form->View().Globe();
+  auto wheel = [&](QPoint angle) {
+    QWheelEvent e(QPointF(50, 50), QPointF(50, 50), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(form->Globe, &e);
+  };
+  struct Row {
+    std::vector<QPoint> deltas;
+    double factor;  // altitude after / before
+  };
+  const Row rows[] = {
+      {{QPoint(0, 0)}, 1.0},
+      {{QPoint(120, 0)}, 1.0},  // a sideways touchpad swipe
+      {{QPoint(0, 120)}, 0.75},
+      {{QPoint(0, -120)}, 1.75},
+      {{QPoint(0, 60), QPoint(0, 60)}, 0.75},
+  };
+  for (const Row& r : rows) {
+    const std::int32_t before = globe.Altitude();
+    const int entries = form->View().History().Count();
+    for (QPoint d : r.deltas) wheel(d);
+    EXPECT_NEAR(globe.Altitude(), before * r.factor, 1.0) << r.deltas.size() << " " << r.factor;
+    if (r.factor == 1.0) EXPECT_EQ(form->View().History().Count(), entries);
+  }
+}
+
+TEST_F(MapWindowSetTest, ZoomBackAndForwardFollowTheActiveWindowsHistory) {
+  TglobForm* form = Open();
+  EXPECT_FALSE(A("AdvToolBarButton11")->isEnabled());
+  EXPECT_FALSE(A("AdvToolBarButton21")->isEnabled());
+  const std::int32_t start = form->View().Globe().Altitude();
+  A("actZoomIn")->trigger();
+  EXPECT_EQ(form->View().Globe().Altitude(), std::max(100000, static_cast<int>(std::lround(start * 0.75))));
+  EXPECT_TRUE(A("AdvToolBarButton11")->isEnabled());
+  EXPECT_FALSE(A("AdvToolBarButton21")->isEnabled());
+  A("AdvToolBarButton11")->trigger();
+  EXPECT_EQ(form->View().Globe().Altitude(), start);
+  EXPECT_FALSE(A("AdvToolBarButton11")->isEnabled());
+  EXPECT_TRUE(A("AdvToolBarButton21")->isEnabled());
+  A("AdvToolBarButton21")->trigger();
+  EXPECT_LT(form->View().Globe().Altitude(), start);
+}
+
+TEST_F(MapWindowSetTest, MapColorsRecoloursEveryWindow) {
+  TglobForm* a = Open();
+  TglobForm* b = Open("Europe.ml3");
+  A("AdvToolBarButton2")->setChecked(true);
+  A("AdvToolBarButton2")->triggered(true);
+  EXPECT_EQ(a->View().Globe().GlobeColor(), RGB(80, 80, 255));
+  EXPECT_EQ(b->View().Globe().GlobeColor(), RGB(80, 80, 255));
+  A("AdvToolBarButton2")->trigger();  // up again
+  EXPECT_EQ(a->View().Globe().GlobeColor(), TColor(0x420000));
+  EXPECT_EQ(b->View().Globe().GlobeColor(), TColor(0x420000));
+}
+
+// A fetch that answers only when the test lets it.
+class HeldFetcher : public HttpFetcher {
+ public:
+  std::string FetchText(const std::string& address) override {
+    asked = address;
+    return reply.get_future().get();
+  }
+  bool FetchStream(const std::string&, Stream&, std::string*) override { return false; }
+  std::promise<std::string> reply;
+  std::string asked;
+};
+
+TEST_F(MapWindowSetTest, HomeAsksTheServerOffTheGuiThreadAndChecksTheReply) {
+  struct Row {
+    std::string reply;
+    bool centred;
+  };
+  const Row rows[] = {
+      {"OK;1;2;3;4;5;51.5;-0.25", true},
+      {"OK;1;2;3;4;5;95.0;-0.25", false},  // latitude out of range
+      {"ERROR", false},
+  };
+  TglobForm* form = Open();
+  for (const Row& r : rows) {
+    form->View().Globe().SetAltitude(20000000);
+    status.clear();
+    HeldFetcher fetcher;
+    commands->SetLocationSource(&fetcher, "http://server/script?usgetipinfo=0");
+    // The command returns while the server has not answered yet.
+    A("AdvToolBarButton6")->trigger();
+    EXPECT_EQ(form->View().Globe().Altitude(), 20000000);
+    fetcher.reply.set_value(r.reply);
+    QElapsedTimer waited;
+    waited.start();
+    while (commands->property("homeRunning").toBool() && waited.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(fetcher.asked, "http://server/script?usgetipinfo=0");
+    EXPECT_EQ(form->View().Globe().Altitude() == HOME_ALTITUDE, r.centred) << r.reply;
+    EXPECT_EQ(status.size(), r.centred ? 1u : 0u) << r.reply;
+  }
+}
+
+}  // namespace
+}  // namespace skyloom
