@@ -237,6 +237,17 @@ void MapCommands::BuildToolBar() {
     a->setToolTip(b.hint);
     mapBar_->addAction(a);
   }
+  // "Map Projection" drops down the three projection items.
+  if (QAction* projection = Find("AdvToolBarButton26")) {
+    auto* menu = new QMenu(&main_);
+    for (const char* name : {"mi12", "mi13", "mi14"}) menu->addAction(Action(name));
+    projection->setMenu(menu);
+    actions_["AdvToolBarButton26"] = projection;
+    connect(projection, &QAction::triggered, this, [this, projection] {
+      if (QWidget* button = mapBar_->widgetForAction(projection))
+        projection->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+    });
+  }
   mapBar_->addAction(Action("toolbutton31"));
   mapBar_->addAction(Action("toolbutton32"));
   Wire("AdvToolBarButton12", [view] { if (MapView* v = view()) v->ZoomMin(); });
@@ -444,6 +455,13 @@ void MapCommands::HomeReplied(const std::string& reply) {
 }
 
 bool MapCommands::eventFilter(QObject* watched, QEvent* event) {
+  // A maximised map window follows the area when it shrinks again (leaving full screen, the side panel
+  // coming back), which the MDI area does not always do by itself.
+  if (event->type() == QEvent::Resize && maps_.Mdi() && watched == maps_.Mdi()->viewport()) {
+    const QRect area = maps_.Mdi()->viewport()->rect();
+    for (QMdiSubWindow* sub : maps_.Mdi()->subWindowList())
+      if (sub->isMaximized() && sub->geometry() != area) sub->setGeometry(area);
+  }
   if (event->type() == QEvent::Wheel && watched->objectName() == "Globe") {
     // The wheel over any map zooms that map; the engine itself has no wheel handling.
     for (QObject* o = watched; o; o = o->parent()) {

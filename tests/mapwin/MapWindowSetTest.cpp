@@ -145,6 +145,12 @@ TEST_F(MapWindowSetTest, CloseAllGoesLastToFirstAndStillClosesTheOthersWhenOneFa
 TEST_F(MapWindowSetTest, EscOnlyLeavesFullScreenAndPanelsComeBackAsTheyWere) {
   QToolBar* hiddenByUser = main.addToolBar("Extra");
   hiddenByUser->hide();
+  TglobForm* form = Open();
+  auto fitsTheArea = [&] {
+    QCoreApplication::processEvents();
+    return form->parentWidget()->geometry() == mdi->viewport()->rect();
+  };
+  ASSERT_TRUE(fitsTheArea());
   QAction* esc = A("FullScreen1");
   EXPECT_EQ(esc->shortcut(), QKeySequence(Qt::Key_Escape));
   EXPECT_EQ(A("Action30")->shortcut(), QKeySequence(Qt::Key_F4));
@@ -170,6 +176,8 @@ TEST_F(MapWindowSetTest, EscOnlyLeavesFullScreenAndPanelsComeBackAsTheyWere) {
   EXPECT_TRUE(side->isVisible());
   EXPECT_TRUE(commands->MapToolBar()->isVisible());
   EXPECT_FALSE(hiddenByUser->isVisible());
+  // The maximised map window fills the area again, not the width it had in full screen.
+  EXPECT_TRUE(fitsTheArea()) << form->parentWidget()->width() << " " << mdi->viewport()->width();
   // A second Esc does not go back into full screen.
   EXPECT_FALSE(esc->isEnabled());
   esc->trigger();
