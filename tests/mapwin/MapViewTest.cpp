@@ -91,6 +91,11 @@ TEST_F(MapViewTest, StepsBackThenANewViewIsAppendedAtTheEnd) {
   EXPECT_TRUE(view.CanZoomBack());
   EXPECT_TRUE(view.CanZoomForward());
   EXPECT_EQ(Entries(), 4);  // applying an entry records nothing
+  // Nor does a click on the restored view (the mouse-up records the view it finds).
+  globe.MouseDown(TGlobeMouseButton::mzbRight, 0, 100, 100);
+  globe.MouseUp(TGlobeMouseButton::mzbRight, 0, 100, 100);
+  EXPECT_EQ(Entries(), 4);
+  EXPECT_EQ(view.History().Position(), 1);
   Drag(40, 0);
   EXPECT_EQ(Entries(), 5);
   EXPECT_EQ(view.History().Position(), 4);
