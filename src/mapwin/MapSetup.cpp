@@ -1,5 +1,7 @@
 #include "mapwin/MapSetup.h"
 
+#include <QWidget>
+
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -191,7 +193,9 @@ MapSetupResult ApplyMapSetup(TDuded3& globe, std::string_view text, LayerNumberi
                              const MapSetupContext& context, MapSetupFlags& flags) {
   using Status = MapSetupResult::Status;
   const int w = globe.ClientWidth(), h = globe.ClientHeight();
-  if (w <= 0 || h <= 0) return {Status::NotSized, -1};
+  // The canvas keeps its last size while the window has none yet; the view must fit the window.
+  const QWidget* window = globe.Window();
+  if (w <= 0 || h <= 0 || (window && (window->width() <= 0 || window->height() <= 0))) return {Status::NotSized, -1};
   const LineReader in(text);
   const auto bad = [](int line) { return MapSetupResult{Status::BadLine, line}; };
 

@@ -43,7 +43,7 @@ struct MapSetupResult {
   enum class Status {
     Applied,      // every line applied
     BadLine,      // stopped at `line` (0-based), a text that is no valid number there; what came before stays
-    NotSized,     // the globe's canvas is 0 x 0 wide: nothing applied (the line-8 rescaling would divide by 0)
+    NotSized,     // the globe or its window has no size yet: nothing applied (size the window first)
     Unreadable,   // the file could not be read: nothing applied
   };
   Status status = Status::Applied;

@@ -117,10 +117,7 @@ void MapView::ZoomBack() {
   HistoryRecordingPause pause(shared_);
   history_.StepBack();
   HistoryChanged();
-  MapSetupFlags flags = Flags();
-  // History texts are always built with map-window layer indexes, whatever file the window came from.
-  ApplyMapSetup(globe_, history_.Current(), LayerNumbering::Ml3, SetupContext(), flags);
-  TakeFlags(flags);
+  ApplyHistoryEntry();
 }
 
 void MapView::ZoomForward() {
@@ -128,9 +125,15 @@ void MapView::ZoomForward() {
   HistoryRecordingPause pause(shared_);
   history_.StepForward();
   HistoryChanged();
+  ApplyHistoryEntry();
+}
+
+void MapView::ApplyHistoryEntry() {
   MapSetupFlags flags = Flags();
+  // History texts are always built with map-window layer indexes, whatever file the window came from.
   ApplyMapSetup(globe_, history_.Current(), LayerNumbering::Ml3, SetupContext(), flags);
   TakeFlags(flags);
+  history_.NoteAppliedAs(skyloom::BuildMapSetup(globe_, Flags()));
 }
 
 // ---- view commands ----

@@ -178,6 +178,7 @@ class MapView : private IGlobeHost {
   void TakeFlags(const MapSetupFlags& f);
   MapSetupResult ApplyFileAsOneStep(const std::string& path);
   void HistoryChanged();
+  void ApplyHistoryEntry();
   void RunPasses(int itemPassRuns);
   void ForceFullRedraw();
 

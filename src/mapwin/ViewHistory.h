@@ -11,6 +11,9 @@ class ViewHistory {
   // or to the entry at the position (the view did not change) is not added; returns whether it was.
   bool Push(const std::string& setup);
   void Clear();
+  // The text of the view that applying the current entry produced: the engine may round the restored view to a
+  // text of its own, and recording that unchanged view again must not add an entry either.
+  void NoteAppliedAs(std::string setup) { appliedAs_ = std::move(setup); }
   // Step the position; false (and nothing moves) at the end of the list or when it is empty.
   bool StepBack();
   bool StepForward();
@@ -27,6 +30,7 @@ class ViewHistory {
  private:
   std::vector<std::string> entries_;
   int position_ = 0;
+  std::string appliedAs_;
 };
 
 }  // namespace skyloom

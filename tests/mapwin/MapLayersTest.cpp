@@ -3,6 +3,7 @@
 #include "globe/Duded3.h"
 #include "globe/GlobeAttributes.h"
 #include "globe/GlobeLayer.h"
+#include "globe/GlobeObject.h"
 #include "globe/PointPresenter.h"
 #include "mapwin/MapColors.h"
 #include "mapwin/MapLayers.h"
@@ -88,6 +89,9 @@ TEST(MapLayers, ReferenceGlobeHoldsTimeZonesStatesCountriesAndBoundaries) {
   const std::string psta = "PSTA", pctr = "PCTR";
   EXPECT_NE(dynamic_cast<TPolygonPresenter*>(globe.GetLayer(REF_LAYER_STATES)->FindPresenter(&psta, 0)), nullptr);
   EXPECT_NE(dynamic_cast<TPolygonPresenter*>(globe.GetLayer(REF_LAYER_COUNTRIES)->FindPresenter(&pctr, 0)), nullptr);
+  // The boundaries are looked up as areas: their objects take the polygon presenter.
+  for (TGlobeObject* o : globe.GetLayer(REF_LAYER_STATES)->Objects()) EXPECT_EQ(o->Presenter()->Name, "PSTA");
+  for (TGlobeObject* o : globe.GetLayer(REF_LAYER_COUNTRIES)->Objects()) EXPECT_EQ(o->Presenter()->Name, "PCTR");
   EXPECT_EQ(globe.ClientWidth(), 25);
   EXPECT_EQ(globe.ClientHeight(), 27);
 }
