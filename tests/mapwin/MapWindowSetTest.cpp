@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
 
@@ -281,6 +282,34 @@ TEST_F(MapWindowSetTest, MapColorsRecoloursEveryWindow) {
   A("AdvToolBarButton2")->trigger();  // up again
   EXPECT_EQ(a->View().Globe().GlobeColor(), TColor(0x420000));
   EXPECT_EQ(b->View().Globe().GlobeColor(), TColor(0x420000));
+}
+
+TEST_F(MapWindowSetTest, AutoRotateTurnsOnlyTheWindowsWhoseSwitchIsOnAndFollowsActivation) {
+  TglobForm* a = Open();
+  TglobForm* b = Open("Europe.ml3");
+  maps->Activate(maps->IndexOf(b));
+  A("AdvToolBarButton18")->trigger();
+  EXPECT_TRUE(b->View().autoRotate);
+  EXPECT_FALSE(a->View().autoRotate);
+  // Activating a window brings the button in line with that window's switch.
+  maps->Activate(maps->IndexOf(a));
+  EXPECT_FALSE(A("AdvToolBarButton18")->isChecked());
+  maps->Activate(maps->IndexOf(b));
+  EXPECT_TRUE(A("AdvToolBarButton18")->isChecked());
+
+  QTimer timer;
+  timer.setInterval(1);
+  commands->ConnectAutoRotateTimer(timer);
+  const std::int32_t aBefore = a->View().Globe().YRotationInDegs();
+  const std::int32_t bBefore = b->View().Globe().YRotationInDegs();
+  timer.start();
+  QElapsedTimer waited;
+  waited.start();
+  while (b->View().Globe().YRotationInDegs() == bBefore && waited.elapsed() < 2000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  timer.stop();
+  EXPECT_NE(b->View().Globe().YRotationInDegs(), bBefore);
+  EXPECT_EQ(a->View().Globe().YRotationInDegs(), aBefore);
 }
 
 // A fetch that answers only when the test lets it.
