@@ -188,10 +188,12 @@ void MapCommands::BuildLayerMenu() {
   // The two aviation tool buttons are made here and put on the map tool bar.
   const std::pair<const char*, int> buttons[] = {{"toolbutton31", LAYER_ATC_BOUNDARIES},
                                                  {"toolbutton32", LAYER_AIRWAYS}};
-  const char* buttonCaptions[] = {"ATC Boundaries", "Airways"};
+  const char* buttonCaptions[] = {"ATC", "Airways"};
+  const char* buttonHints[] = {"ATC Boundaries", "Airways"};
   k = 0;
   for (const auto& [name, layer] : buttons) {
-    QAction* a = Make(name, buttonCaptions[k++], nullptr, true);
+    QAction* a = Make(name, buttonCaptions[k], nullptr, true);
+    a->setProperty("hint", buttonHints[k++]);
     layerItems_.emplace_back(a, layer);
     Wire(name, [this, a, layer = layer] { ToggleAviation(a, layer); });
   }
@@ -199,7 +201,7 @@ void MapCommands::BuildLayerMenu() {
   // Items whose layer file is missing or holds nothing cannot be switched on: say so rather than refuse.
   for (auto& [item, layer] : layerItems_) {
     if (LayerFileHasObjects(maps_.Home(), layer)) {
-      item->setToolTip(item->text());
+      item->setToolTip(item->property("hint").isValid() ? item->property("hint").toString() : item->text());
       item->setProperty("hasData", true);
     } else {
       item->setToolTip(kNotAvailable);
@@ -215,25 +217,29 @@ void MapCommands::BuildToolBar() {
     mapBar_->setObjectName("AdvToolBar2");
     mapBar_->show();
   }
+  // The map tool bar has a row of its own: its buttons carry captions and would not fit beside the main one.
+  main_.insertToolBarBreak(mapBar_);
   auto view = [this] { return maps_.ActiveView(); };
+  // Short captions on the buttons; the hints are the tool tips.
   struct Button {
     const char* name;
+    const char* caption;
     const char* hint;
     bool checkable;
   };
   const Button buttons[] = {
-      {"AdvToolBarButton12", "Zoom Min", false},
-      {"AdvToolBarButton11", "Zoom Back", false},
-      {"AdvToolBarButton21", "Zoom Forward", false},
-      {"AdvToolBarButton6", "Centers Map at Home Location", false},
-      {"AdvToolBarButton30", "Geographical Coordinates", true},
-      {"toolbutton16", "Day/Night Shadow", true},
-      {"AdvToolBarButton18", "Auto Rotate", true},
-      {"AdvToolBarButton2", "Map Colors", true},
+      {"AdvToolBarButton12", "Zoom Min", "Zoom Min", false},
+      {"AdvToolBarButton11", "Back", "Zoom Back", false},
+      {"AdvToolBarButton21", "Forward", "Zoom Forward", false},
+      {"AdvToolBarButton6", "Home", "Centers Map at Home Location", false},
+      {"AdvToolBarButton30", "Grid", "Geographical Coordinates", true},
+      {"toolbutton16", "Day/Night", "Day/Night Shadow", true},
+      {"AdvToolBarButton18", "Rotate", "Auto Rotate", true},
+      {"AdvToolBarButton2", "Colors", "Map Colors", true},
   };
   mapBar_->addSeparator();
   for (const Button& b : buttons) {
-    QAction* a = Make(b.name, b.hint, nullptr, b.checkable);
+    QAction* a = Make(b.name, b.caption, nullptr, b.checkable);
     a->setToolTip(b.hint);
     mapBar_->addAction(a);
   }
