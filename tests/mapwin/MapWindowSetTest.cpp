@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -19,8 +20,12 @@
 #include <stdexcept>
 
 #include "flightdata/FlightSelection.h"
+#include "flightdata/RecordBuilder.h"
 #include "flightdata/Tfligmodu.h"
 #include "globe/GlobeLayer.h"
+#include "globe/GlobeObject.h"
+#include "globe/GlobeUnits.h"
+#include "platform/Text.h"
 #include "mapwin/MapCommands.h"
 #include "mapwin/MapLayers.h"
 #include "mapwin/MapWindowSet.h"
@@ -310,6 +315,68 @@ TEST_F(MapWindowSetTest, AutoRotateTurnsOnlyTheWindowsWhoseSwitchIsOnAndFollowsA
   timer.stop();
   EXPECT_NE(b->View().Globe().YRotationInDegs(), bBefore);
   EXPECT_EQ(a->View().Globe().YRotationInDegs(), aBefore);
+}
+
+TEST_F(MapWindowSetTest, LoaderStepsRebuildTheSymbolsOfOneWindowAndNewWindowsGetThemAtCreation) {
+  TglobForm* first = Open();
+  TGlobeLayer& symbols = *first->View().Globe().GetLayer(LAYER_FLIGHTS);
+  EXPECT_EQ(symbols.ObjectCount(), 0);
+
+  // Two flights in the air and one on the ground; in-flight lines end with their map index.
+  test::Record a, parked, b;
+  a.state = 'A', a.id = "AAL1";
+  parked.state = 'S', parked.id = "AAL2";
+  b.state = 'A', b.id = "AAL3";
+  a.lon = "-95.0000", a.lat = "39.0000";
+  b.lon = "-80.0000", b.lat = "35.0000";
+  std::vector<std::string> lines;
+  int mapIndex = 0;
+  for (const test::Record& r : {a, parked, b}) lines.push_back(r.Line() + (r.state == 'A' ? ZeroPad(mapIndex++, 6) : ""));
+  fligmodu.Store.MutableLines() = lines;
+
+  maps->RemoveAllFlightSymbols(0);
+  for (int line : {0, 2}) maps->CreateFlightSymbol(0, line);
+  maps->UpdateFlightSymbols(0);
+  EXPECT_EQ(symbols.ObjectCount(), 2);
+  EXPECT_EQ(first->View().Globe().objvisA.size(), 2u);
+
+  TglobForm* second = Open("Europe.ml3");
+  TGlobeLayer& secondSymbols = *second->View().Globe().GetLayer(LAYER_FLIGHTS);
+  EXPECT_EQ(secondSymbols.ObjectCount(), 2);
+
+  // Centring on map index 1 puts flight AAL3 in the middle of the first window.
+  maps->CenterOnFlightSymbol(0, 1);
+  TDuded3& globe = first->View().Globe();
+  TGlobePoint centre;
+  ASSERT_TRUE(globe.ScreenToLL(globe.ClientWidth() / 2, globe.ClientHeight() / 2, centre));
+  EXPECT_NEAR(GUToDegrees(centre.Long), -80.0, 0.5);
+  EXPECT_NEAR(GUToDegrees(centre.Lat), 35.0, 0.5);
+
+  // A step for one window leaves the other alone.
+  maps->RemoveAllFlightSymbols(0);
+  EXPECT_EQ(symbols.ObjectCount(), 0);
+  EXPECT_TRUE(globe.objvisA.empty());
+  EXPECT_EQ(secondSymbols.ObjectCount(), 2);
+}
+
+TEST_F(MapWindowSetTest, StartMapIsUsaOrAWorldViewWhenTheFileIsMissing) {
+  TglobForm* usa = maps->OpenStartMap();
+  EXPECT_EQ(usa->windowTitle(), "USA.ml3");
+  EXPECT_TRUE(usa->parentWidget()->isMaximized());
+  Close(usa);
+
+  QFile::remove(QString::fromStdString(home.home() + "map/USA.ml3"));
+  TglobForm* world = maps->OpenStartMap();
+  EXPECT_EQ(world->windowTitle(), "World");
+  EXPECT_TRUE(world->parentWidget()->isMaximized());
+  TDuded3& globe = world->View().Globe();
+  for (int layer : {LAYER_WORLD, LAYER_COUNTRIES}) {
+    EXPECT_TRUE(globe.GetLayer(layer)->Visible()) << layer;
+    EXPECT_GT(globe.GetLayer(layer)->ObjectCount(), 0) << layer;
+  }
+  // The whole globe fits the window.
+  TGlobePoint p;
+  EXPECT_FALSE(globe.ScreenToLL(1, 1, p));
 }
 
 // A fetch that answers only when the test lets it.
