@@ -28,6 +28,7 @@ struct MapViewShared {
   // The main window's overlay buttons (layers 7 and 6 follow them when a set-up is applied).
   bool nexradButtonDown = false;
   bool cloudButtonDown = false;
+  // Panel time-outs and the night shade read it; set it before the windows are made.
   const MapClock* clock = &SystemMapClock();
 };
 

@@ -29,7 +29,6 @@ class MapViewTest : public ::testing::Test {
  protected:
   MapViewTest() : view(globe, home.home(), shared, &host) {
     globe.SetClientSize(800, 600);
-    shared.clock = &clock;
     shared.historyRecording = true;
     view.CreateLayers();
   }
@@ -46,9 +45,15 @@ class MapViewTest : public ::testing::Test {
   }
   int Entries() const { return view.History().Count(); }
 
+  static MapViewShared SharedOn(const MapClock& clock) {
+    MapViewShared s;
+    s.clock = &clock;
+    return s;
+  }
+
   HomeFolder home;
   ManualMapClock clock;
-  MapViewShared shared;
+  MapViewShared shared = SharedOn(clock);
   CountingHost host;
   TDuded3 globe;
   MapView view;
@@ -360,6 +365,12 @@ TEST_F(MapViewTest, LayerSwitches) {
   view.SetAviationLayer(LAYER_AIRPORTS, true);
   EXPECT_GT(globe.GetLayer(LAYER_RUNWAYS)->ObjectCount(), 0);
   EXPECT_TRUE(globe.GetLayer(LAYER_AIRPORTS)->Visible());
+}
+
+TEST_F(MapViewTest, TheWindowTimerRunsOnTheSharedClock) {
+  view.PanelTimer().Restart();
+  clock.Advance(10001);
+  EXPECT_TRUE(view.PanelTimer().FlightPanelExpired());
 }
 
 TEST(PanelTimeoutTest, NavaidBoxAfterFiveSecondsFlightBarAfterTen) {
