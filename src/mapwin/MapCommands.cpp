@@ -129,7 +129,6 @@ void MapCommands::BuildMapMenu() {
   Wire("Action30", [this] { SetFullScreen(!fullScreen_); });
   QAction* esc = Make("FullScreen1", "Leave Full Screen", nullptr);
   esc->setShortcut(QKeySequence(Qt::Key_Escape));
-  esc->setShortcutContext(Qt::ApplicationShortcut);
   esc->setEnabled(false);
   main_.addAction(esc);
   Wire("FullScreen1", [this] { SetFullScreen(false); });
@@ -439,10 +438,10 @@ void MapCommands::RequestHome() {
   if (!maps_.ActiveView() || !fetcher_) return;
   // One request at a time; a click while one runs is ignored.
   if (homeRequest_.joinable()) {
-    if (property("homeRunning").toBool()) return;
+    if (homeRunning_) return;
     homeRequest_.join();
   }
-  setProperty("homeRunning", true);
+  homeRunning_ = true;
   homeRequest_ = std::thread([this, fetcher = fetcher_, address = locationAddress_] {
     std::string reply;
     try {
@@ -455,7 +454,7 @@ void MapCommands::RequestHome() {
 }
 
 void MapCommands::HomeReplied(const std::string& reply) {
-  setProperty("homeRunning", false);
+  homeRunning_ = false;
   MapView* v = maps_.ActiveView();
   if (v && v->ApplyHomeReply(reply)) ShowStatus(HOME_CENTERED_STATUS);
 }

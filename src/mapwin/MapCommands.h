@@ -51,6 +51,7 @@ class MapCommands : public QObject {
   void RequestHome();
   // The reply of a location request, back on the main thread.
   void HomeReplied(const std::string& reply);
+  bool HomeRequestRunning() const { return homeRunning_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,6 +95,7 @@ class MapCommands : public QObject {
   HttpFetcher* fetcher_ = nullptr;
   std::string locationAddress_;
   std::thread homeRequest_;
+  bool homeRunning_ = false;
 };
 
 }  // namespace skyloom

@@ -69,7 +69,6 @@ MapWindowSet::~MapWindowSet() {
   forms_.clear();
   for (TglobForm* form : forms) {
     form->OnCloseQuery = nullptr;
-    form->OnClose = nullptr;
     form->OnHistoryChanged = nullptr;
     form->LabelPasses = nullptr;
     delete form->parentWidget();

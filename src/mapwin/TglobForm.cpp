@@ -202,7 +202,6 @@ void TglobForm::closeEvent(QCloseEvent* event) {
     // Closing is always allowed; the set hears of it before and after.
     if (OnCloseQuery) OnCloseQuery(*this);
     Timer1.stop();
-    if (OnClose) OnClose(*this);
   }
   event->accept();
 }

@@ -62,9 +62,8 @@ class TglobForm : public QWidget, public MapViewHost {
   // The label passes of the flight layer.
   std::function<void(TglobForm&, int itemPassRuns)> LabelPasses;
 
-  // FormCloseQuery and FormClose: the set decides what each means for the main window.
+  // FormCloseQuery: the set decides what the closing means for the main window (closing is always allowed).
   std::function<void(TglobForm&)> OnCloseQuery;
-  std::function<void(TglobForm&)> OnClose;
   std::function<void(TglobForm&)> OnHistoryChanged;
 
   // MapViewHost

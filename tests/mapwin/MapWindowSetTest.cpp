@@ -413,7 +413,7 @@ TEST_F(MapWindowSetTest, HomeAsksTheServerOffTheGuiThreadAndChecksTheReply) {
     fetcher.reply.set_value(r.reply);
     QElapsedTimer waited;
     waited.start();
-    while (commands->property("homeRunning").toBool() && waited.elapsed() < 5000)
+    while (commands->HomeRequestRunning() && waited.elapsed() < 5000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(fetcher.asked, "http://server/script?usgetipinfo=0");
     EXPECT_EQ(form->View().Globe().Altitude() == HOME_ALTITUDE, r.centred) << r.reply;
