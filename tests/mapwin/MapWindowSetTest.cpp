@@ -7,7 +7,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -377,6 +379,23 @@ TEST_F(MapWindowSetTest, StartMapIsUsaOrAWorldViewWhenTheFileIsMissing) {
   // The whole globe fits the window.
   TGlobePoint p;
   EXPECT_FALSE(globe.ScreenToLL(1, 1, p));
+}
+
+TEST_F(MapWindowSetTest, BottomBarShowsStatusLineAndScaleBarAsTheWidthAllows) {
+  Open();
+  TglobForm* form = Open("Europe.ml3");  // the second window is not maximised
+  struct Row {
+    int width;
+    bool statusLine, scaleBar;
+  };
+  for (const Row& r : {Row{1100, true, true}, Row{1050, true, true}, Row{1049, false, true}, Row{700, false, true},
+                       Row{699, false, false}, Row{1200, true, true}}) {
+    form->resize(r.width, 400);
+    EXPECT_EQ(!form->Panel6->isHidden(), r.statusLine) << r.width;
+    for (QWidget* part : {static_cast<QWidget*>(form->Label7), static_cast<QWidget*>(form->Label44),
+                          static_cast<QWidget*>(form->Bevel1)})
+      EXPECT_EQ(!part->isHidden(), r.scaleBar) << r.width;
+  }
 }
 
 // A fetch that answers only when the test lets it.
