@@ -4,7 +4,8 @@
 //    same visible outlines, point marks, aircraft squares and labels (goal: at most 1.3);
 //  - a 100-pixel drag step (what the user feels while panning) against the full frame (goal: at most 0.5);
 //  - RecolorMap with every layer file loaded against one full static render of that window (goal: at most 0.2);
-//  - opening a window from map/USA.ml3 (files read, objects built, first frame) against a full frame.
+//  - opening a window from map/USA.ml3 (files read, objects built, first frame) against that first frame alone
+//    (both without aircraft: a new window has no flight symbols until the flight layer fills it).
 // Prints the ratios.
 #include <benchmark/benchmark.h>
 
@@ -80,8 +81,8 @@ void AddAircraft(TDuded3& globe) {
 
 // A window paint after Redraw: the aircraft bookkeeping starts afresh as the flight layer's passes make it.
 void FullFrame(TDuded3& globe, QImage& frame) {
-  std::fill(globe.objvisA.begin(), globe.objvisA.end(), "0");
-  std::fill(globe.objvisA_D.begin(), globe.objvisA_D.end(), "0");
+  for (std::string& v : globe.objvisA) v.assign(1, '0');
+  for (std::string& v : globe.objvisA_D) v.assign(1, '0');
   globe.Countdrawn = 0;
   globe.Redraw();
   QPainter p(&frame);
@@ -267,12 +268,31 @@ void BM_OpenWindow(benchmark::State& state) {
   }
 }
 
+// The first frame of a window just opened from the file, without the opening.
+void BM_FirstFrameAlone(benchmark::State& state) {
+  QImage frame(kWidth, kHeight, QImage::Format_RGB32);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto w = std::make_unique<Window>();
+    w->view.Open(g_home + "map/USA.ml3");
+    state.ResumeTiming();
+    QPainter p(&frame);
+    w->globe.Paint(p);
+    p.end();
+    benchmark::DoNotOptimize(frame.constBits());
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(BM_BareQPainter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PanStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StaticRenderAllLayers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RecolorMapAllLayers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FirstFrameAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void Ratio(const CollectingReporter& r, const char* what, const char* a, const char* b, const char* goal) {
   const auto ia = r.cpuMs.find(a), ib = r.cpuMs.find(b);
@@ -304,7 +324,7 @@ int main(int argc, char** argv) {
   Ratio(reporter, "100-pixel pan step / full frame", "BM_PanStep", "BM_FullFrame", " goal <= 0.5");
   Ratio(reporter, "RecolorMap / full static render (all layers)", "BM_RecolorMapAllLayers", "BM_StaticRenderAllLayers",
         " goal <= 0.2");
-  Ratio(reporter, "opening from map/USA.ml3 / full frame", "BM_OpenWindow", "BM_FullFrame", "");
+  Ratio(reporter, "opening from map/USA.ml3 / its first frame alone", "BM_OpenWindow", "BM_FirstFrameAlone", "");
   g_usa.reset();
   g_allLayers.reset();
   g_frame.reset();

@@ -148,7 +148,7 @@ std::optional<double> ParseSetupReal(std::string_view text) {
     if (c == '?') c = '.';
   if (s.empty()) return std::nullopt;
   const char* first = s.data();
-  if (*first == '+') ++first;  // from_chars takes no plus sign
+  if (*first == '+' && s.size() > 1 && s[1] != '-') ++first;  // from_chars takes no plus sign
   double v = 0;
   const auto r = std::from_chars(first, s.data() + s.size(), v);
   if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;

@@ -111,7 +111,8 @@ class MapView : private IGlobeHost {
   bool CanZoomBack() const { return history_.CanStepBack(); }
   bool CanZoomForward() const { return history_.CanStepForward(); }
   // Step and apply the entry (recording off meanwhile). Entries are always applied with the .ml3 numbering;
-  // the selected flight is left alone. Nothing happens on an empty history or at its end.
+  // the selected flight is left alone. Nothing happens on an empty history; at either end the current entry is
+  // applied again.
   void ZoomBack();
   void ZoomForward();
 
@@ -132,8 +133,8 @@ class MapView : private IGlobeHost {
   bool Graticule() const;
   // Toggles the night shade and forces a full redraw (recording off meanwhile).
   void ToggleNightShade();
-  // One auto-rotate tick (the 100 ms timer): the globe turns one degree west; across 180 it wraps. Does
-  // nothing unless the window's auto-rotate flag is on. Returns whether it turned.
+  // One auto-rotate tick (the 100 ms timer): the Y rotation goes down by one degree, keeping its fraction and
+  // wrapping across 180. Does nothing unless the window's auto-rotate flag is on. Returns whether it turned.
   bool AutoRotateTick();
   // The wheel over this map: zoom steps from the accumulated delta; returns the signed steps run.
   int Wheel(int angleDeltaY);

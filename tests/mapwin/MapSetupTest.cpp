@@ -59,7 +59,8 @@ TEST(MapSetupReal, ShortestRoundTripWithQuestionMark) {
   }
   EXPECT_EQ(FormatSetupReal(0.1), "0?1");
   EXPECT_EQ(ParseSetupReal(" 12?5 "), 12.5);
-  for (const char* bad : {"", "?", "1?2?3", "abc", "1,5", "nan", "inf", "1e999"})
+  EXPECT_EQ(ParseSetupReal("+2?5e1"), 25.0);
+  for (const char* bad : {"", "?", "+", "+-1", "1?2?3", "abc", "1,5", "nan", "inf", "1e999", "0x10"})
     EXPECT_EQ(ParseSetupReal(bad), std::nullopt) << bad;
 }
 
