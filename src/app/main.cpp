@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
                          }));
   mainform.AttachModules(*basemodu, worker, fetcher);
   maps.Connect(basemodu->Timer_decseg, &fetcher, fligmodu.Server.Location(),
-               [&mainform](const std::string& text) { mainform.ShowStatus(1, text, 40); });
+               [&mainform](const std::string& text) { mainform.ShowStatus(1, text, 63); });
   QObject::connect(&mainform, &Tmainform::FlightDataLoaded, &mainform, [&maps] { maps.RepaintMapWindows(); });
   splash->AddLine("Starting application...");
 
