@@ -14,6 +14,7 @@
 
 #include "globe/GlobeLayer.h"
 #include "mapwin/MapLayers.h"
+#include "mapwin/MapListsSide.h"
 #include "mapwin/MapWindowSet.h"
 #include "mapwin/TglobForm.h"
 #include "platform/DebugLog.h"
@@ -132,6 +133,19 @@ void MapCommands::BuildMapMenu() {
   esc->setEnabled(false);
   main_.addAction(esc);
   Wire("FullScreen1", [this] { SetFullScreen(false); });
+
+  // With both flight classes filtered out no flight would be left to see: both come back on first.
+  Make("HideSmallAirports1", "Hide Small Airports", mapMenu_, true);
+  Wire("HideSmallAirports1", [this] {
+    MapListsSide& side = maps_.ListsSide();
+    if (!side.ShowAirlineFlights() && !side.ShowGeneralAviationFlights()) {
+      Inform("You selected not to view Commercial and General Aviation flights\nNo flights will be shown.\n"
+             "Zeltar Skyloom 8 will turn both filters on.");
+      side.ShowAllFlightClasses();
+    }
+    maps_.SetHideSmallAirports(Action("HideSmallAirports1")->isChecked());
+  });
+  Action("HideSmallAirports1")->setEnabled(true);
 
   for (const char* name : {"actZoomIn", "actZoomOut", "ZoomMax1", "FittoWindow1", "CenterHere1", "mi12", "mi13",
                            "mi14"})

@@ -31,6 +31,7 @@ class MapWindowSet::DrawHost : public StoreDrawHost {
   int MonitorMode() const override { return set_.ListsSide().MonitorMode(); }
   std::string MonitoredAirportText() const override { return set_.ListsSide().MonitoredAirportText(); }
   int MonitoredAirportTag() const override { return set_.ListsSide().MonitoredAirportTag(); }
+  bool HideSmallAirports() const override { return set_.hideSmallAirports_; }
   bool ShowAirlineFlights() const override { return set_.ListsSide().ShowAirlineFlights(); }
   bool ShowGeneralAviationFlights() const override { return set_.ListsSide().ShowGeneralAviationFlights(); }
   bool FlightPassesFilters(int lineIndex) override { return set_.ListsSide().FlightPassesFilters(lineIndex); }
@@ -231,6 +232,13 @@ void MapWindowSet::SubWindowActivated(QMdiSubWindow* sub) {
   if (IndexOf(form) < 0) return;
   lastActive_ = form;
   emit FormActivated(form);
+}
+
+void MapWindowSet::SetHideSmallAirports(bool hide) {
+  hideSmallAirports_ = hide;
+  if (TglobForm* form = ActiveForm()) form->View().labelsArranged = false;
+  ArrangeFlightLabels();
+  RepaintMapWindows();
 }
 
 void MapWindowSet::SetColorScheme(MapColorScheme scheme) {

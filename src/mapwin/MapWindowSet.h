@@ -62,6 +62,10 @@ class MapWindowSet : public QObject, public MapLink {
   // Runs just before a window is closed by Close All (tests make it fail).
   std::function<void(TglobForm&)> BeforeCloseAll;
 
+  // "Hide Small Airports": airports and runways whose identifier holds a digit are not drawn.
+  bool HideSmallAirports() const { return hideSmallAirports_; }
+  void SetHideSmallAirports(bool hide);
+
   // "Map Colors": the scheme of every window (each recoloured).
   void SetColorScheme(MapColorScheme scheme);
   // The auto-rotate tick of every window whose switch is on.
@@ -116,6 +120,7 @@ class MapWindowSet : public QObject, public MapLink {
   bool legendThird_ = true;
   int selectionToken_ = 0;
   bool historyStarted_ = false;
+  bool hideSmallAirports_ = false;
 };
 
 }  // namespace skyloom

@@ -24,12 +24,14 @@
 #include "flightdata/FlightSelection.h"
 #include "flightdata/RecordBuilder.h"
 #include "flightdata/Tfligmodu.h"
+#include "globe/FlightDrawHost.h"
 #include "globe/GlobeLayer.h"
 #include "globe/GlobeObject.h"
 #include "globe/GlobeUnits.h"
 #include "platform/Text.h"
 #include "mapwin/MapCommands.h"
 #include "mapwin/MapLayers.h"
+#include "mapwin/MapListsSide.h"
 #include "mapwin/MapWindowSet.h"
 #include "mapwin/MapwinTestSupport.h"
 #include "mapwin/TglobForm.h"
@@ -396,6 +398,28 @@ TEST_F(MapWindowSetTest, BottomBarShowsStatusLineAndScaleBarAsTheWidthAllows) {
                           static_cast<QWidget*>(form->Bevel1)})
       EXPECT_EQ(!part->isHidden(), r.scaleBar) << r.width;
   }
+}
+
+TEST_F(MapWindowSetTest, HideSmallAirportsReachesTheSymbolsAndBringsBackBothFlightClasses) {
+  struct Side : MapListsSide {
+    bool ShowAirlineFlights() const override { return airline; }
+    bool ShowGeneralAviationFlights() const override { return general; }
+    void ShowAllFlightClasses() override { airline = general = true; }
+    bool airline = false, general = false;
+  } side;
+  maps->SetListsSide(&side);
+  Open();
+  A("HideSmallAirports1")->trigger();
+  EXPECT_TRUE(FlightDrawHost().HideSmallAirports());
+  EXPECT_TRUE(side.airline && side.general);
+  ASSERT_EQ(informed.size(), 1u);
+  EXPECT_TRUE(informed[0].startsWith("You selected not to view Commercial and General Aviation flights\n"));
+  // With a class shown there is nothing to warn about.
+  side.general = false;
+  A("HideSmallAirports1")->trigger();
+  EXPECT_FALSE(FlightDrawHost().HideSmallAirports());
+  EXPECT_EQ(informed.size(), 1u);
+  maps->SetListsSide(nullptr);
 }
 
 // A fetch that answers only when the test lets it.
