@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   splash->AddLine("Loading Databases...");
   std::unique_ptr<Tbasemodu> basemodu;
   try {
-    basemodu = std::make_unique<Tbasemodu>(AppDir() + "data/", &mainform);
+    basemodu = std::make_unique<Tbasemodu>(AppDir() + "data/", &mainform.Status());
   } catch (const RefDataError& e) {
     splash.reset();
     ShowStartupError(e.what());
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   TDownloadWorker worker(fligmodu, fetcher,
                          MainThreadHandOver(&mainform, [&](TSync_params_mensagem& p) {
                            if (fligmodu.StopFlag == 1) return;
-                           ProcessCommand_sync(fligmodu, mainform, p);
+                           ProcessCommand_sync(fligmodu, mainform.Downloads(), p);
                          }));
   mainform.AttachModules(*basemodu, worker, fetcher);
   splash->AddLine("Starting application...");
@@ -133,11 +133,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "skyloom: cannot read flight data file '%s'\n", options.load.c_str());
       return 1;
     }
-    // A file named on the command line takes the place of live traffic.
+    // A file named on the command line takes the place of live traffic (so no blocked list either).
     mainform.DownloadInternetData()->setChecked(false);
     auto stream = OpenFlightDataFile(std::move(bytes));
-    Loadfromfile(fligmodu, mainform, stream.get());
-    mainform.RebuildFlightLists();
+    Loadfromfile(fligmodu, mainform.Downloads().FlightLoadHost(), stream.get());
+    mainform.Downloads().RebuildFlightLists();
   } else {
     basemodu->Timer_tip.start();
   }

@@ -24,7 +24,8 @@ TEST(StatusMessage, KindsAndPoints) {
       {"old", "msg", 12, "msg. old."},
       {"old", "", 63, "."},
   };
-  for (const auto& c : cases) EXPECT_EQ(ComposeStatusText(c.current, c.message, c.kind), c.want) << c.kind;
+  for (const auto& c : cases)
+    EXPECT_EQ(ComposeStatusText(c.current, c.message, static_cast<StatusKind>(c.kind)), c.want) << c.kind;
 }
 
 TEST(DebugLog, ThresholdFromTheCommandLine) {
