@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -73,6 +74,9 @@ FlightListsPanel::FlightListsPanel(Tfligmodu& fligmodu, const FlightImageSource*
 
   inspectorBar_ = new QTabWidget(this);
   inspectorBar_->setObjectName("InspectorBar1");
+  // Every page tab shows its whole caption, so the tabs count in the panel's minimum width.
+  inspectorBar_->tabBar()->setUsesScrollButtons(false);
+  inspectorBar_->tabBar()->setElideMode(Qt::ElideNone);
   inspectorBar_->addTab(BuildMonitorPage(), "Airport/Fleet Monitor");
   auto* searchPage = new QWidget;
   searchPage->setObjectName("SearchPage");
