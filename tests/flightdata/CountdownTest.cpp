@@ -314,28 +314,35 @@ TEST(Countdown, AMetarReplyIsDroppedWhenItsAirportOrItsCountdownIsGone) {
 // ticks ten times while the worker sets the retry once, somewhere among the ticks. Whatever the interleaving,
 // the count ends at least at 20 (the retry plus the ticks after it, capped at 30). A tick that read the count
 // before the retry and wrote its increment after it would leave at most 10: the lost update.
+// Busy-waits, so that both threads run at the same moment; gives the core away when the wait drags on (a busy
+// machine may have put the other thread to sleep).
+template <class Pred>
+void SpinUntil(Pred done) {
+  for (int i = 0; !done(); ++i)
+    if (i > 100000) std::this_thread::yield();
+}
+
 TEST(CountdownCounter, ARetryIsNeverLostToAConcurrentTick) {
   CountdownCounter counter;
-  std::atomic<int> round{-1};
-  std::atomic<int> retriesDone{-1};
+  std::atomic<int> round{-1}, armed{-1}, retried{-1};
   constexpr int kRounds = 20000;
   std::thread worker([&] {
     for (int r = 0; r < kRounds; ++r) {
-      while (round.load() < r) {
-      }
-      // Land the retry at a different point of the ten ticks in each round.
-      for (int spin = 0; spin < (r * 7) % 64; ++spin) std::atomic_signal_fence(std::memory_order_seq_cst);
+      SpinUntil([&] { return round.load() >= r; });
+      armed.store(r);  // the main thread starts ticking now
+      // Land the retry at a different point among the ten ticks in each round.
+      for (int spin = 0; spin < (r * 7) % 96; ++spin) std::atomic_signal_fence(std::memory_order_seq_cst);
       counter.ScheduleRetry();
-      retriesDone.store(r);
+      retried.store(r);
     }
   });
   int lost = 0;
   for (int r = 0; r < kRounds; ++r) {
     counter.Set(0);
     round.store(r);
+    SpinUntil([&] { return armed.load() >= r; });
     for (int t = 0; t < 10; ++t) counter.Tick();
-    while (retriesDone.load() < r) {
-    }
+    SpinUntil([&] { return retried.load() >= r; });
     if (counter.Value() < CountdownCounter::kRetry) ++lost;
   }
   worker.join();
