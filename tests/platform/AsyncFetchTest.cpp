@@ -97,7 +97,7 @@ TEST(AsyncFetch, FailuresAreLoggedAndDropped) {
   EchoFetcher fetcher;
   bool applied = false, laterApplied = false;
   {
-    AsyncFetch async(fetcher);
+    AsyncFetch async(fetcher, 1);  // one thread: the three run, and are applied, in order
     async.Run<int>(nullptr, []() -> int { throw std::runtime_error("no route"); }, [&](int) { applied = true; });
     async.Run<int>(nullptr, [] { return 1; }, [](int) { throw std::runtime_error("box gone"); });
     async.Run<int>(nullptr, [] { return 1; }, [&](int) { laterApplied = true; });
