@@ -37,7 +37,7 @@ class Tmainform : public QMainWindow {
   ~Tmainform() override;
 
   // The data modules created after the main window: the reference tables (for the side panel's pictures), the
-  // download worker and the fetch of the main thread.
+  // download worker, and the fetch that the background requests (METAR, ...) use off the GUI thread.
   void AttachModules(Tbasemodu& basemodu, TDownloadWorker& worker, HttpFetcher& fetcher);
 
   StatusPanels* Panels() const { return panels_; }
