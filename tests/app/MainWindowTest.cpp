@@ -46,8 +46,10 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "test_app";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: after a window has been shown, tearing the application down among the exit handlers
+  // runs into Qt's own statics, which are already gone.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 class NoServer : public HttpFetcher {
