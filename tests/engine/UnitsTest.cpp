@@ -43,6 +43,14 @@ TEST(GlobeUnitsTest, UnknownAbbreviationNamesTheText) {
   } catch (const EGlobeException& e) {
     EXPECT_STREQ(e.what(), "StrToUnits: Unknown Unit XX");
   }
+  // Handlers that catch the system's one error type see the engine's errors too, with their subsystem.
+  try {
+    StrToUnits("XX");
+    FAIL() << "no exception";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "StrToUnits: Unknown Unit XX");
+    EXPECT_STREQ(e.Subsystem(), "globe");
+  }
 }
 
 TEST(GlobeUnitsTest, UnitsToGURoundsAndFallsBackOnOverflow) {

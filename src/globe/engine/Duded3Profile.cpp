@@ -10,7 +10,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-#include <cstdio>
 
 namespace skyloom {
 
