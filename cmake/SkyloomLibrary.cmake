@@ -12,9 +12,9 @@ function(skyloom_include_root unit dir prefix out)
   set(root ${CMAKE_BINARY_DIR}/include-roots/${unit})
   get_filename_component(parent ${root}/${prefix} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
-  if(NOT IS_SYMLINK ${root}/${prefix})
-    file(CREATE_LINK ${dir} ${root}/${prefix} SYMBOLIC)
-  endif()
+  # Made afresh at every configure, so a moved folder never leaves a stale link behind.
+  file(REMOVE ${root}/${prefix})
+  file(CREATE_LINK ${dir} ${root}/${prefix} SYMBOLIC)
   set(${out} ${root} PARENT_SCOPE)
 endfunction()
 
