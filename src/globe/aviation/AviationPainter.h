@@ -23,7 +23,7 @@ class TAviationPainter : public IPointSymbolPainter {
   IFlightDrawHost* host_ = nullptr;
 };
 
-// The globe's aviation painter, installed on first use (the globe owns it).
+// The globe's aviation painter, installed on first use in place of any other painter (the globe owns it).
 TAviationPainter& AviationPainter(TDuded3& globe);
 // The globe's flight draw host (the default one while none is set).
 IFlightDrawHost& FlightDrawHost(TDuded3& globe);
