@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "flightdata/RecordBuilder.h"
+#include "tests/flightdata/RecordBuilder.h"
 #include "flightdata/Tfligmodu.h"
 #include "lists/FlightImageSource.h"
 #include "flightdata/MapLink.h"
