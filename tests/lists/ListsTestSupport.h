@@ -13,7 +13,7 @@
 #include "lists/FlightImageSource.h"
 #include "flightdata/MapLink.h"
 #include "lists/ListsHost.h"
-#include "platform/RecordingStatus.h"
+#include "tests/platform/RecordingStatus.h"
 #include "platform/Text.h"
 
 namespace skyloom::test {
