@@ -3,12 +3,13 @@
 #include <vector>
 
 #include "flightdata/FlightStore.h"
-#include "globe/AviationSample.h"
-#include "globe/Duded3.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
-#include "globe/GlobeUnits.h"
-#include "globe/PointPresenter.h"
+#include "globe/aviation/AviationPainter.h"
+#include "globe/aviation/AviationSample.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
+#include "globe/engine/GlobeUnits.h"
+#include "globe/engine/PointPresenter.h"
 #include "platform/Text.h"
 #include "refdata/FlightIdRules.h"
 
@@ -70,7 +71,6 @@ int BuildFlightSymbolLayer(TDuded3& globe, TGlobeLayer& layer, const FlightStore
     pacf->SetTitleAlignment(TTitleAlignment::taCenter);
   }
   std::uniform_int_distribution<int> code(2, 9);
-  const std::string layerIndex = std::to_string(layer.Index());
   int count = 0;
   for (int i = 0; i < store.Count(); ++i) {
     if (store.State(i) != "A") continue;
@@ -80,9 +80,7 @@ int BuildFlightSymbolLayer(TDuded3& globe, TGlobeLayer& layer, const FlightStore
     o->Add({0, 0, 0});
     o->SetTitle(FlightSymbolTitle(creation, store, i));
     o->Put(0, {DegreesToGU(store.Longitude(i)), DegreesToGU(store.Latitude(i)), 0});
-    globe.objvisA.push_back("0");
-    globe.objvisA_L.push_back(layerIndex);
-    globe.objvisA_D.push_back("0");
+    LabelBook(globe).Aircraft.push_back({false, layer.Index(), false});
     ++count;
   }
   return count;

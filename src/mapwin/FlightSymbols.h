@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "globe/FlightDrawHost.h"
+#include "globe/aviation/FlightDrawHost.h"
 
 namespace skyloom {
 
@@ -17,8 +17,8 @@ std::string FlightLabelText(const FlightStore& store, int i);
 // The title written when a flight is placed; positions 4-7 (label position and leader) carry over from old.
 std::string FlightSymbolTitle(const std::string& old, const FlightStore& store, int i);
 // Fills the layer with a placed symbol per record of state "A", drawn by the layer's presenter "PACF" (made
-// here, centred 11-pixel titles, when the layer has none), and the globe's objvisA lists one entry per symbol.
-// Returns the number of symbols.
+// here, centred 11-pixel titles, when the layer has none), and the globe's label book one aircraft entry per
+// symbol. Returns the number of symbols.
 int BuildFlightSymbolLayer(TDuded3& globe, TGlobeLayer& layer, const FlightStore& store, std::mt19937& rng);
 
 class StoreDrawHost : public IFlightDrawHost {

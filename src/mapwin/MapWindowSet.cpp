@@ -8,8 +8,9 @@
 
 #include "flightdata/FlightSelection.h"
 #include "flightdata/Tfligmodu.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
+#include "globe/aviation/AviationPainter.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
 #include "mapwin/FlightSymbols.h"
 #include "mapwin/MapLayers.h"
 #include "mapwin/MapListsSide.h"
@@ -55,8 +56,6 @@ MapWindowSet::MapWindowSet(Tfligmodu& fligmodu, FlightSelection& selection, std:
   globe1_->SetClientSize(25, 27);
   CreateReferenceGlobe(*globe1_, home_);
   drawHost_ = std::make_unique<DrawHost>(*this);
-  // One host per process until each globe carries its own.
-  SetFlightDrawHost(drawHost_.get());
   selectionToken_ = selection_.Subscribe([this](FlightSelection::Change) { RepaintMapWindows(); });
   if (mdi_) connect(mdi_, &QMdiArea::subWindowActivated, this, &MapWindowSet::SubWindowActivated);
 }
@@ -72,9 +71,9 @@ MapWindowSet::~MapWindowSet() {
     form->OnCloseQuery = nullptr;
     form->OnHistoryChanged = nullptr;
     form->LabelPasses = nullptr;
+    SetFlightDrawHost(*form->Globe, nullptr);
     delete form->parentWidget();
   }
-  SetFlightDrawHost(nullptr);
 }
 
 void MapWindowSet::SetListsSide(MapListsSide* side) { side_ = side; }
@@ -136,6 +135,8 @@ TglobForm* MapWindowSet::CreateForm() {
   // From the first window's creation on, the store answers map indexes.
   fligmodu_.Store.SetMapWindowOpen(true);
   form->View().CreateLayers();
+  // Every window's aircraft ask the set's host (selection, filters, colours).
+  SetFlightDrawHost(*form->Globe, drawHost_.get());
   form->SetFlightLegend(legend_[0], legend_[1], legend_[2], legendThird_);
   BuildFlightSymbols(*form);
   return form;
@@ -254,9 +255,7 @@ void MapWindowSet::BuildFlightSymbols(TglobForm& form) {
   TDuded3& globe = form.View().Globe();
   TGlobeLayer& layer = *globe.GetLayer(LAYER_FLIGHTS);
   layer.ClearObjects();
-  globe.objvisA.clear();
-  globe.objvisA_L.clear();
-  globe.objvisA_D.clear();
+  LabelBook(globe).Aircraft.clear();
   BuildFlightSymbolLayer(globe, layer, fligmodu_.Store, drawHost_->rng);
   form.View().labelsArranged = false;
 }
@@ -266,9 +265,7 @@ void MapWindowSet::RemoveAllFlightSymbols(int window) {
   if (!form) return;
   TDuded3& globe = form->View().Globe();
   globe.GetLayer(LAYER_FLIGHTS)->ClearObjects();
-  globe.objvisA.clear();
-  globe.objvisA_L.clear();
-  globe.objvisA_D.clear();
+  LabelBook(globe).Aircraft.clear();
 }
 
 void MapWindowSet::CreateFlightSymbol(int window, int lineIndex) {

@@ -18,12 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "mapwin/FlightSymbols.h"
 #include "ToolCommand.h"
 #include "flightdata/FlightDataFile.h"
 #include "flightdata/FlightLoader.h"
-#include "globe/Duded3.h"
-#include "globe/GlobeLayer.h"
+#include "globe/aviation/AviationPainter.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
+#include "mapwin/FlightSymbols.h"
+#include "mapwin/MapLayers.h"
 #include "platform/AppPaths.h"
 #include "platform/Stream.h"
 
@@ -44,8 +46,6 @@ struct RenderOptions {
   int select = -1;
 };
 
-constexpr int AIRPORTS_LAYER_INDEX = 22;
-constexpr int FLIGHTS_LAYER_INDEX = 25;
 
 // Options that take one value; each handler returns an error text or empty.
 using OptionHandler = std::function<std::string(RenderOptions&, const std::string&)>;
@@ -132,19 +132,21 @@ int RunRender(const Args& args) {
   RenderOptions o;
   if (const std::string error = Parse(args, o); !error.empty()) return Fail(error);
   TDuded3 globe;
+  AviationPainter(globe);
   globe.SetClientSize(o.width, o.height);
   globe.SetProjection(o.projection);
   globe.SetZoom(0);
   for (const std::string& file : o.layers) globe.AddLayer()->SetFilename(file);
   if (!o.navaids.empty())
-    while (globe.LayerCount() < AIRPORTS_LAYER_INDEX) globe.AddLayer();
+    while (globe.LayerCount() < LAYER_AIRPORTS) globe.AddLayer();
   for (const std::string& file : o.navaids) globe.AddLayer()->SetFilename(file);
   Tfligmodu flightData;
   std::unique_ptr<StoreDrawHost> host;
-  // The process-wide draw host must not outlive the store it reads, whichever way this returns.
+  // The globe's draw host must not outlive the store it reads, whichever way this returns.
   struct HostReset {
-    ~HostReset() { SetFlightDrawHost(nullptr); }
-  } hostReset;
+    TDuded3& globe;
+    ~HostReset() { SetFlightDrawHost(globe, nullptr); }
+  } hostReset{globe};
   int aircraft = 0;
   if (!o.flights.empty()) {
     std::string bytes;
@@ -152,14 +154,15 @@ int RunRender(const Args& args) {
     LoadHost loadHost;
     std::unique_ptr<Stream> stream = OpenFlightDataFile(std::move(bytes));
     Loadfromfile(flightData, loadHost, stream.get());
-    while (globe.LayerCount() < FLIGHTS_LAYER_INDEX) globe.AddLayer();
+    while (globe.LayerCount() < LAYER_FLIGHTS) globe.AddLayer();
     std::mt19937 rng(20261213);
     aircraft = BuildFlightSymbolLayer(globe, *globe.AddLayer(), flightData.Store, rng);
     host = std::make_unique<StoreDrawHost>(flightData.Store);
     host->selected = o.select;
-    SetFlightDrawHost(host.get());
-    globe.Countdrawn = 0;
+    SetFlightDrawHost(globe, host.get());
+    LabelBook(globe).DrawnAircraft = 0;
   }
+  ApplyMapLayerRoles(globe);
   if (!o.texture.empty()) {
     globe.SetTextureFilename(o.texture);
     if (globe.TextureFilename().empty()) return Fail("'" + o.texture + "' is not an 8-bit uncompressed bitmap");
@@ -204,8 +207,8 @@ int RunRender(const Args& args) {
                 printer.resolution());
   }
   if (!o.flights.empty())
-    std::printf("aircraft %d, drawn %d, labelled %d\n", aircraft, globe.Countdrawn,
-                static_cast<int>(std::count(globe.objvisA_D.begin(), globe.objvisA_D.end(), "1")));
+    std::printf("aircraft %d, drawn %d, labelled %d\n", aircraft, LabelBook(globe).DrawnAircraft,
+                LabelBook(globe).LabelledAircraft());
   return 0;
 }
 
