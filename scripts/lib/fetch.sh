@@ -31,22 +31,23 @@ fetch_warn() {
   echo "$fetch_program: warning: $*" >&2
 }
 
-# Prints the manifest line of a source (by package name), or stops.
-fetch_manifest_line() {  # name
+# Prints the manifest line of a source, found by its folder, or stops. The scripts ask for folders (what the
+# generators read), so a source can be replaced by another package in the manifest alone.
+fetch_manifest_line() {  # folder
   [ -f "$fetch_manifest" ] || fetch_die "the sources manifest $fetch_manifest is missing"
   local line
-  line=$(awk -v n="$1" '$1 !~ /^#/ && $2 == n { print; exit }' "$fetch_manifest")
-  [ -n "$line" ] || fetch_die "$1 is not listed in $fetch_manifest"
+  line=$(awk -v n="$1" '$1 !~ /^#/ && $5 == n { print; exit }' "$fetch_manifest")
+  [ -n "$line" ] || fetch_die "no source for $1 in $fetch_manifest"
   echo "$line"
 }
 
-# Makes sure src/FOLDER holds the source named in the manifest; records what it holds for the stamp.
-fetch_source() {  # name
+# Makes sure src/FOLDER holds the source the manifest names for it; records what it holds for the stamp.
+fetch_source() {  # folder
   local line
   line=$(fetch_manifest_line "$1") || exit 1
   local -a f
   read -ra f <<< "$line"
-  [ ${#f[@]} -ge 5 ] || fetch_die "the manifest line of $1 needs kind, name, version, sha256 and folder"
+  [ ${#f[@]} -ge 5 ] || fetch_die "the manifest line for $1 needs kind, name, version, sha256 and folder"
   mkdir -p "$fetch_src"
   case ${f[0]} in
     npm) fetch_npm "${f[@]:1}" ;;
@@ -73,6 +74,17 @@ fetch_check_sha() {  # file name version recorded -> prints the file's sha256
   echo "$actual"
 }
 
+# True when src/FOLDER holds what a manifest line asks for; a line with no checksum yet ("-") takes the one
+# that was fetched for it.
+fetch_holds() {  # kind name version sha256 folder [member...]
+  local have
+  have=$(cat "$fetch_src/$5/.source" 2>/dev/null) || return 1
+  local -a h
+  read -ra h <<< "$have"
+  [ "$4" = "-" ] && h[3]=-
+  [ "${h[*]}" = "$*" ]
+}
+
 # Replaces src/FOLDER by what unpack() leaves in a fresh folder, with the .source written last so an
 # interrupted unpack is fetched again.
 fetch_install() {  # folder description
@@ -85,12 +97,11 @@ fetch_install() {  # folder description
 
 fetch_npm() {  # name version sha256 folder
   local name=$1 version=$2 sha=$3 folder=$4
-  local want="npm $name $version $sha $folder"
-  [ "$(cat "$fetch_src/$folder/.source" 2>/dev/null)" = "$want" ] && return 0
+  fetch_holds npm "$@" && return 0
   echo "$fetch_program: fetching npm package $name@$version" >&2
   local tmp
   tmp=$(fetch_tmpdir)
-  if ! (cd "$tmp" && npm pack --silent "$name@$version" > pack.out 2> pack.err); then
+  if ! (cd "$tmp" && npm pack --loglevel=error "$name@$version" > pack.out 2> pack.err); then
     echo "$fetch_program: npm pack $name@$version failed:" >&2
     cat "$tmp/pack.err" >&2
     rm -rf "$tmp"
@@ -114,8 +125,9 @@ fetch_apt_update() {
   apt-get update -qq >&2 || fetch_warn "apt-get update failed (see above); going on with the lists there are"
 }
 
+# Whether the package lists know this version (apt-cache show NAME=VERSION succeeds for any version).
 fetch_deb_known() {  # name version
-  apt-cache show "$1=$2" > /dev/null 2>&1
+  apt-cache madison "$1" 2>/dev/null | awk -F'|' '{ gsub(/ /, "", $2); print $2 }' | grep -qxF -- "$2"
 }
 
 fetch_deb() {  # name version sha256 folder member...
@@ -123,10 +135,9 @@ fetch_deb() {  # name version sha256 folder member...
   shift 4
   local -a members=("$@")
   [ ${#members[@]} -gt 0 ] || fetch_die "the manifest line of $name names no members to keep"
-  local want="deb $name $version $sha $folder ${members[*]}"
+  fetch_holds deb "$name" "$version" "$sha" "$folder" "${members[@]}" && return 0
   local have
   have=$(cat "$fetch_src/$folder/.source" 2>/dev/null || true)
-  [ "$have" = "$want" ] && return 0
 
   # The recorded version while the archive has it; else the current one, and the data built from it.
   local get=$version
@@ -147,7 +158,7 @@ fetch_deb() {  # name version sha256 folder member...
     current=$(apt-cache policy "$name" 2>/dev/null | sed -n 's/^ *Candidate: //p')
     if [ -n "$current" ] && [ "$current" != "(none)" ]; then
       fetch_warn "$name $version is no longer in Debian's archive; fetching the current $current instead" \
-        "(the data is built again from it; record the version and sha256 printed below in $fetch_manifest)"
+        "(the data is built from it; record the version and sha256 printed below in $fetch_manifest)"
       get=$current
     fi
     # With no version at all, the download below fails and apt-get says why.
