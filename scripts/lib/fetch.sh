@@ -23,7 +23,7 @@ fetch_apt_updated=
 # as src/nav.dat; nothing reads them now.
 rm -f "$fetch_cache"/*.tgz "$fetch_cache"/*.deb "$fetch_src/nav.dat"
 # Downloads of a run that was interrupted (the FlightGear one would leave 1.3 GB behind).
-[ -d "$fetch_cache" ] && find "$fetch_cache" -maxdepth 1 -name 'tmp.*' -mmin +120 -exec rm -rf {} + 2>/dev/null
+[ -d "$fetch_cache" ] && find "$fetch_cache" -maxdepth 1 -name 'tmp.*' -mmin +120 -exec rm -rf {} + 2>/dev/null || true
 
 fetch_die() {
   echo "$fetch_program: $*" >&2
