@@ -32,7 +32,7 @@ demo: release
 bench: setup
 	cmake -S . -B $(BUILD)/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DSKYLOOM_TESTS=OFF
 	cmake --build $(BUILD)/bench -j $(JOBS) --target benches
-	@for b in $(BUILD)/bench/bench/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done
+	@scripts/bench $(BUILD)/bench
 
 fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYLOOM_FUZZ=ON

@@ -3,9 +3,17 @@
 // unit), so a program can print its ratio against the baseline measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
+
+// The line `make bench` collects into its closing table (scripts/bench): "RATIO name value goal", where goal is
+// "<=X", ">=X", or "-" for a ratio that is printed for information and has no goal.
+inline void ReportRatio(const char* name, double value, const char* goal = "-") {
+  std::printf("RATIO %s %.3f %s\n", name, value, goal);
+  std::fflush(stdout);
+}
 
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:

@@ -218,9 +218,11 @@ int main(int argc, char** argv) {
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double base = reporter.cpuMs["BM_BareQPainter"], engine = reporter.cpuMs["BM_EngineFullPaint"];
-  if (base > 0 && engine > 0)
+  if (base > 0 && engine > 0) {
     std::printf("ratio engine / bare QPainter: %.2f (%.2f ms vs %.2f ms CPU; goal <= 1.5); frame time %.2f ms\n",
                 engine / base, engine, base, reporter.realMs["BM_EngineFullPaint"]);
+    ReportRatio("aircraft_full_paint", engine / base, "<=1.5");
+  }
   g_globe.reset();
   benchmark::Shutdown();
   return 0;

@@ -7,6 +7,8 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include "BenchReporter.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -171,9 +173,13 @@ int main(int argc, char** argv) {
     std::printf("  mode %d: %9zu bytes (%.1f%%)\n", mode, Container(mode).size(),
                 100.0 * static_cast<double>(Container(mode).size()) / static_cast<double>(Text().size()));
   std::printf("decoding overhead, container vs raw decompression + AES on the same bytes (median of rounds):\n");
-  std::printf("  mode 2 (zlib level 5):    ratio %.3f (goal <= 1.10)\n", MedianRatio(2, 41));
-  std::printf("  mode 7 (bzip2 200k):      ratio %.3f (goal <= 1.10)\n", MedianRatio(7, 15));
-  std::printf("  mode 3 (PPM order 5):     ratio %.3f\n", MedianRatio(3, 7));
+  const double mode2 = MedianRatio(2, 41), mode7 = MedianRatio(7, 15), mode3 = MedianRatio(3, 7);
+  std::printf("  mode 2 (zlib level 5):    ratio %.3f (goal <= 1.10)\n", mode2);
+  std::printf("  mode 7 (bzip2 200k):      ratio %.3f (goal <= 1.10)\n", mode7);
+  std::printf("  mode 3 (PPM order 5):     ratio %.3f\n", mode3);
+  ReportRatio("container_decode_mode2", mode2, "<=1.10");
+  ReportRatio("container_decode_mode7", mode7, "<=1.10");
+  ReportRatio("container_decode_mode3", mode3);
   benchmark::Shutdown();
   return 0;
 }

@@ -126,9 +126,11 @@ int main(int argc, char** argv) {
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double base = reporter.cpuMs["BM_BareQPainter"], engine = reporter.cpuMs["BM_EngineRedraw"];
-    if (base > 0 && engine > 0)
+    if (base > 0 && engine > 0) {
       std::printf("%s ratio engine / bare QPainter: %.2f (%.2f ms vs %.2f ms CPU; goal <= 1.5)\n", p.name,
                   engine / base, engine, base);
+      ReportRatio((std::string("drawing_") + p.name).c_str(), engine / base, "<=1.5");
+    }
   }
   g_globe.reset();
   benchmark::Shutdown();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "BenchFlightText.h"
+#include "BenchReporter.h"
 #include "flightdata/FlightLoader.h"
 #include "platform/Stream.h"
 
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   const double ratio = MedianRatio();
   std::printf("\nflight data load of 20,000 records vs splitting the text into lines: ratio %.2f (goal <= 2.0)\n",
               ratio);
+  ReportRatio("flight_data_load", ratio, "<=2.0");
   benchmark::Shutdown();
   return 0;
 }

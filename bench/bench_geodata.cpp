@@ -4,6 +4,8 @@
 // generated data folder ($SKYLOOM_GEODATA_DIR, else home/data of the checkout) and skips when it is absent.
 #include <benchmark/benchmark.h>
 
+#include "BenchReporter.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -170,11 +172,15 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (g_engineFrame > 0 && g_bareFrame > 0)
+  if (g_engineFrame > 0 && g_bareFrame > 0) {
     std::printf("world frame 1920x1080: engine %.1f ms, bare QPainter %.1f ms, ratio %.2f\n", g_engineFrame,
                 g_bareFrame, g_engineFrame / g_bareFrame);
-  if (g_load > 0 && g_bytes > 0)
+    ReportRatio("geodata_world_frame", g_engineFrame / g_bareFrame);
+  }
+  if (g_load > 0 && g_bytes > 0) {
     std::printf("USA.ml3 layers: load %.1f ms, read bytes %.2f ms, ratio %.1f\n", g_load, g_bytes, g_load / g_bytes);
+    ReportRatio("geodata_usa_layers_load", g_load / g_bytes);
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     std::printf("layer load: %.2f ms CPU (%.2f ms wall); reading its bytes: %.2f ms CPU (%.2f ms wall)\n", load,
                 loadReal, base, baseReal);
     std::printf("ratio load / read bytes: %.2f CPU, %.2f wall (goal <= 4)\n", load / base, loadReal / baseReal);
+    ReportRatio("layer_file_load", load / base, "<=4");
   }
   benchmark::Shutdown();
   return 0;

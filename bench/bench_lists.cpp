@@ -2,6 +2,8 @@
 // visible cells may cost time), and Loadgrid in airline mode against a pass that only reads every FlightId.
 #include <benchmark/benchmark.h>
 
+#include "BenchReporter.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -146,6 +148,7 @@ int main(int argc, char** argv) {
   const double paint = MedianRatio([&] { small.PaintAllFlights(Canvas()); },
                                    [&] { large.PaintAllFlights(Canvas()); }, 41);
   std::printf("\npainting the visible All Flights page, 50,000 vs 1,000 records: ratio %.2f (goal <= 1.2)\n", paint);
+  ReportRatio("lists_visible_page_paint", paint, "<=1.2");
 
   Lists& monitor = Monitor();
   monitor.panel->ComboBox10()->setEditText("BAW");
@@ -154,6 +157,7 @@ int main(int argc, char** argv) {
                                       [&] { monitor.panel->Loadgrid(); }, 15);
   std::printf("Loadgrid in airline mode over 50,000 records vs reading every FlightId: ratio %.2f (goal <= 5)\n",
               loadgrid);
+  ReportRatio("lists_loadgrid_airline", loadgrid, "<=5");
   benchmark::DoNotOptimize(sink);
   g_small.reset();
   g_large.reset();

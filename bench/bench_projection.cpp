@@ -138,6 +138,9 @@ int main(int argc, char** argv) {
                 proj, warm, cold, single);
     std::printf("ratio PROJ / engine: %.1f with warm caches (goal >= 10), %.1f cold, %.1f point by point\n",
                 proj / warm, proj / cold, proj / single);
+    ReportRatio("projection_proj_vs_warm", proj / warm, ">=10");
+    ReportRatio("projection_proj_vs_cold", proj / cold);
+    ReportRatio("projection_proj_vs_single", proj / single);
   }
   g_objects.clear();
   g_globe = nullptr;

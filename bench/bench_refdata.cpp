@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
     std::printf("reference data load: %.2f ms CPU (%.2f ms wall); reading the same %zu files: %.2f ms CPU (%.2f ms wall)\n",
                 load, loadReal, g_files.size(), base, baseReal);
     std::printf("ratio load / read bytes: %.2f CPU, %.2f wall (goal <= 5)\n", load / base, loadReal / baseReal);
+    ReportRatio("reference_data_load", load / base, "<=5");
   }
   benchmark::Shutdown();
   return 0;

@@ -81,9 +81,11 @@ int main(int argc, char** argv) {
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double full = reporter.cpuMs["BM_FullPaint"], repaint = reporter.cpuMs["BM_RepaintWithoutRedraw"];
-  if (full > 0 && repaint > 0)
+  if (full > 0 && repaint > 0) {
     std::printf("ratio repaint without Redraw / full paint: %.3f (%.2f ms vs %.2f ms CPU)\n", repaint / full, repaint,
                 full);
+    ReportRatio("repaint_without_redraw", repaint / full);
+  }
   g_globe.reset();
   g_frame.reset();
   benchmark::Shutdown();

@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <bzlib.h>
 
+#include "BenchReporter.h"
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
                 "real); ratio %.2f (goal <= 1.5)\n",
                 n, s->second.cpu * 1e3, s->second.real * 1e3, b->second.cpu * 1e3, b->second.real * 1e3,
                 s->second.cpu / b->second.cpu);
+    ReportRatio(("server_snapshot_" + std::to_string(n)).c_str(), s->second.cpu / b->second.cpu, "<=1.5");
   }
   benchmark::Shutdown();
   return 0;
