@@ -292,11 +292,12 @@ BENCHMARK(BM_RecolorMapAllLayers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FirstFrameAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void Ratio(const CollectingReporter& r, const char* what, const char* a, const char* b, const char* goal) {
+void Ratio(const CollectingReporter& r, const char* name, const char* what, const char* a, const char* b,
+           const char* goal) {
   const auto ia = r.cpuMs.find(a), ib = r.cpuMs.find(b);
   if (ia == r.cpuMs.end() || ib == r.cpuMs.end() || ib->second <= 0) return;
-  std::printf("ratio %s: %.2f (%.2f ms vs %.2f ms CPU)%s\n", what, ia->second / ib->second, ia->second, ib->second,
-              goal);
+  std::printf("ratio %s: %.2f (%.2f ms vs %.2f ms CPU)\n", what, ia->second / ib->second, ia->second, ib->second);
+  ReportRatio(name, ia->second / ib->second, goal);
 }
 
 }  // namespace
@@ -308,6 +309,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string(argv[i]) == "--home") g_home = argv[i + 1];
   if (g_home.empty() && std::getenv("SKYLOOM_HOME")) g_home = std::getenv("SKYLOOM_HOME");
+  // The home folder `make demo` generates in the checkout.
+  if (g_home.empty()) g_home = std::string(SKYLOOM_SOURCE_DIR) + "/home";
   if (!g_home.empty() && g_home.back() != '/') g_home += '/';
   if (g_home.empty() || !std::filesystem::exists(g_home + "map/USA.ml3")) {
     std::printf("bench_mapwin needs a generated home folder: SKYLOOM_HOME=DIR or --home DIR (with map/USA.ml3)\n");
@@ -318,11 +321,12 @@ int main(int argc, char** argv) {
               g_base.marks.size(), g_base.squares.size(), g_base.labels.size());
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  Ratio(reporter, "full frame / bare QPainter", "BM_FullFrame", "BM_BareQPainter", " goal <= 1.3");
-  Ratio(reporter, "100-pixel pan step / full frame", "BM_PanStep", "BM_FullFrame", " goal <= 0.5");
-  Ratio(reporter, "RecolorMap / full static render (all layers)", "BM_RecolorMapAllLayers", "BM_StaticRenderAllLayers",
-        " goal <= 0.2");
-  Ratio(reporter, "opening from map/USA.ml3 / its first frame alone", "BM_OpenWindow", "BM_FirstFrameAlone", "");
+  Ratio(reporter, "mapwin_full_frame", "full frame / bare QPainter", "BM_FullFrame", "BM_BareQPainter", "<=1.3");
+  Ratio(reporter, "mapwin_pan_step", "100-pixel pan step / full frame", "BM_PanStep", "BM_FullFrame", "<=0.5");
+  Ratio(reporter, "mapwin_recolor", "RecolorMap / full static render (all layers)", "BM_RecolorMapAllLayers",
+        "BM_StaticRenderAllLayers", "<=0.2");
+  Ratio(reporter, "mapwin_open", "opening from map/USA.ml3 / its first frame alone", "BM_OpenWindow",
+        "BM_FirstFrameAlone", "-");
   g_usa.reset();
   g_allLayers.reset();
   g_frame.reset();
