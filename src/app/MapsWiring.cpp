@@ -31,6 +31,8 @@ void MapsWiring::Connect(QTimer& autoRotate, AsyncFetch* background, const std::
   commands_->ConnectAutoRotateTimer(autoRotate);
   commands_->SetLocationSource(background, locationAddress);
   commands_->ShowStatus = std::move(status);
+  if (FlightListsPanel* panel = lists_ ? lists_() : nullptr)
+    commands_->AdoptFlightToolsAction(panel->FlightToolsAction());
 }
 
 void MapsWiring::OpenStartMap() { maps_->OpenStartMap(); }

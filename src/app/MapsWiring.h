@@ -30,7 +30,8 @@ class MapsWiring : public MapListsSide {
   MapWindowSet& Maps() { return *maps_; }
   MapCommands& Commands() { return *commands_; }
 
-  // The auto-rotate timer, the fetch of the home location and the status line.
+  // The auto-rotate timer, the fetch of the home location and the status line; the lists' panel switch
+  // (the lists panel exists by then).
   void Connect(QTimer& autoRotate, AsyncFetch* background, const std::string& locationAddress,
                std::function<void(const std::string&)> status);
   // The first map window: map/USA.ml3 of the home folder, or a world view.

@@ -10,11 +10,15 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWheelEvent>
 
+#include "flightdata/Tfligmodu.h"
 #include "globe/engine/GlobeLayer.h"
 #include "mapwin/MapLayers.h"
+#include "mapwin/MapLegendPanel.h"
 #include "mapwin/MapListsSide.h"
+#include "mapwin/MapSidePanels.h"
 #include "mapwin/MapWindowSet.h"
 #include "mapwin/TglobForm.h"
 #include "platform/DebugLog.h"
@@ -27,8 +31,8 @@ namespace {
 
 const char* const kNotAvailable = "The data for this layer is not available";
 
-// Side panels of the main window that full screen hides: the lists ("Panel1") and the quick maps ("Panel8"),
-// looked for among the central widget's own children (map windows have panels of the same names).
+// The lists' side panel ("Panel1"), looked for among the central widget's own children: every map window has
+// a "Panel1" of its own deeper down.
 QWidget* SidePanel(QMainWindow& main, const char* name) {
   QWidget* central = main.centralWidget();
   return central ? central->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly) : nullptr;
@@ -44,6 +48,7 @@ MapCommands::MapCommands(MapWindowSet& maps, QMainWindow& main, QObject* parent)
   BuildLayerMenu();
   BuildToolBar();
   BuildWindowMenu();
+  BuildPanelCommands();
   connect(&maps_, &MapWindowSet::WindowsChanged, this, &MapCommands::WindowsChanged);
   connect(&maps_, &MapWindowSet::FormActivated, this, &MapCommands::FormActivated);
   connect(&maps_, &MapWindowSet::HistoryChanged, this, [this] { UpdateHistoryButtons(); });
@@ -293,6 +298,7 @@ void MapCommands::BuildToolBar() {
   Wire("AdvToolBarButton2", [this] {
     maps_.SetColorScheme(Action("AdvToolBarButton2")->isChecked() ? MapColorScheme::Relief
                                                                   : MapColorScheme::Plain);
+    UpdateLegend();
   });
 }
 
@@ -392,6 +398,64 @@ void MapCommands::FormActivated(TglobForm* form) {
   if (QAction* a = Action("Showhidenexraddata1"); a && a->isCheckable()) a->setChecked(v.radarShown);
   if (QAction* a = Action("Showhideclouddata1"); a && a->isCheckable()) a->setChecked(v.cloudShown);
   UpdateHistoryButtons();
+  ReevaluateFlightFilters();
+}
+
+void MapCommands::ReevaluateFlightFilters() {
+  const FlightStore& store = maps_.FlightData().Store;
+  std::vector<int> inFlight;
+  for (int i = 0; i < store.Count(); ++i)
+    if (store.State(i) == "A") inFlight.push_back(i);
+  maps_.ListsSide().ReevaluateFlightFilters(inFlight);
+}
+
+void MapCommands::BuildPanelCommands() {
+  if (!maps_.Mdi()) return;
+  panels_ = std::make_unique<MapSidePanels>(*maps_.Mdi(), maps_.Shared());
+  struct Switch {
+    const char* action;
+    const char* caption;
+    Qt::Key key;
+    const char* button;
+    QWidget* panel;
+  };
+  const Switch switches[] = {{"Action24", "&Legend", Qt::Key_F8, "SpeedButton7", panels_->Legend()},
+                             {"Action25", "&Quick Map", Qt::Key_F7, "SpeedButton6", panels_->QuickMap()}};
+  // The buttons sit on the main tool bar: the panels are switched with or without a map window.
+  QToolBar* bar = main_.findChild<QToolBar*>("AdvToolBar1");
+  if (!bar) {
+    bar = main_.addToolBar("Panels");
+    bar->setObjectName("PanelToolBar");
+  } else {
+    bar->addSeparator();
+  }
+  for (const Switch& s : switches) {
+    const bool made = !Find(s.action);
+    QAction* a = Make(s.action, s.caption, nullptr, true);
+    if (made) main_.addAction(a);
+    a->setShortcut(QKeySequence(s.key));
+    a->setEnabled(true);
+    panels_->Bind(a, s.panel);
+    auto* button = new QToolButton(bar);
+    button->setObjectName(s.button);
+    button->setDefaultAction(a);
+    bar->addWidget(button);
+  }
+  UpdateLegend();
+}
+
+MapLegendPanel* MapCommands::Legend() const { return panels_ ? panels_->Legend() : nullptr; }
+
+QWidget* MapCommands::QuickMap() const { return panels_ ? panels_->QuickMap() : nullptr; }
+
+void MapCommands::AdoptFlightToolsAction(QAction* action) {
+  if (!action || !panels_) return;
+  actions_["Action22"] = action;
+  panels_->Follow(action);
+}
+
+void MapCommands::UpdateLegend() {
+  if (MapLegendPanel* legend = Legend()) legend->UpdateLegend(maps_.Shared().colors);
 }
 
 void MapCommands::ToggleGeographic(QAction* item, std::vector<int> layers, int checkLayer) {
@@ -426,7 +490,7 @@ void MapCommands::SetFullScreen(bool on) {
     for (QToolBar* bar : main_.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) parts.push_back(bar);
     parts.push_back(main_.statusBar());
     parts.push_back(SidePanel(main_, "Panel1"));
-    parts.push_back(SidePanel(main_, "Panel8"));
+    parts.push_back(QuickMap());
     for (QWidget* w : parts) {
       if (!w) continue;
       hidden_.push_back({w, w->isVisible()});
@@ -436,8 +500,9 @@ void MapCommands::SetFullScreen(bool on) {
     main_.showMaximized();
     Inform("To return to normal screen click Esc.");
   } else {
+    // Only what full screen hid comes back; a panel switched on meanwhile stays on.
     for (const Hidden& h : hidden_)
-      if (h.widget) h.widget->setVisible(h.wasVisible);
+      if (h.widget && h.wasVisible) h.widget->show();
     hidden_.clear();
     if (!(stateBefore_ & Qt::WindowMaximized)) main_.setWindowState(stateBefore_);
   }

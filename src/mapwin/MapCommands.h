@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ class QWidget;
 namespace skyloom {
 
 class AsyncFetch;
+class MapLegendPanel;
+class MapSidePanels;
 class MapWindowSet;
 class TglobForm;
 
@@ -44,6 +47,15 @@ class MapCommands : public QObject {
   // One item per open window in the Window menu, in window order.
   std::vector<QAction*> WindowItems() const;
 
+  // The legend ("Panel16") and quick-map ("Panel8") panels at the right of the map area; nullptr without one.
+  MapLegendPanel* Legend() const;
+  QWidget* QuickMap() const;
+  // The flight lists' "Flight &Tools" switch ("Action22"), made with the lists after the map commands: its
+  // switches run with the view history's recording off, like the legend's and the quick maps'.
+  void AdoptFlightToolsAction(QAction* action);
+  // The legend's boxes take the colours of the current scheme.
+  void UpdateLegend();
+
   bool FullScreen() const { return fullScreen_; }
   void SetFullScreen(bool on);
   // Home: the location request runs on its own thread; the reply is applied on this thread.
@@ -62,6 +74,7 @@ class MapCommands : public QObject {
   void BuildLayerMenu();
   void BuildToolBar();
   void BuildWindowMenu();
+  void BuildPanelCommands();
   void Wire(const char* name, std::function<void()> run);
   void WindowsChanged();
   void FormActivated(TglobForm* form);
@@ -69,6 +82,7 @@ class MapCommands : public QObject {
   void RebuildWindowItems();
   void ToggleGeographic(QAction* item, std::vector<int> layers, int checkLayer);
   void ToggleAviation(QAction* item, int layer);
+  void ReevaluateFlightFilters();
 
   MapWindowSet& maps_;
   QMainWindow& main_;
@@ -82,6 +96,7 @@ class MapCommands : public QObject {
   // Layer items and their layer (the item's check mark follows it).
   std::vector<std::pair<QAction*, int>> layerItems_;
   std::vector<std::string> whileOpen_;  // actions enabled while a map window exists
+  std::unique_ptr<MapSidePanels> panels_;
 
   bool fullScreen_ = false;
   struct Hidden {

@@ -3,6 +3,7 @@
 // airport, the split by flight class and the "centre on the followed flight" check box. The application
 // implements it over the lists; the defaults (every flight shown, nothing monitored) serve tests and tools.
 #include <string>
+#include <vector>
 
 namespace skyloom {
 
@@ -12,6 +13,17 @@ class MapListsSide {
 
   // May throw; an exception counts as "passes".
   virtual bool FlightPassesFilters(int lineIndex) { return true; }
+  // A map window became active: the filters judge every in-flight record (store line indexes) anew. Filters
+  // that keep per-record verdicts refresh them here; the default asks FlightPassesFilters for each line.
+  virtual void ReevaluateFlightFilters(const std::vector<int>& inFlightLines) {
+    for (int line : inFlightLines) {
+      try {
+        FlightPassesFilters(line);
+      } catch (...) {
+        // counts as passing, as in the drawing
+      }
+    }
+  }
   // 0 ... 3; 1 colours arrivals and departures of the monitored airport.
   virtual int MonitorMode() const { return 0; }
   virtual std::string MonitoredAirportText() const { return {}; }
