@@ -324,6 +324,18 @@ TEST_F(MapPanelsTest, FullScreenHidesTheSidePanelsAndBringsBackWhatWasShown) {
   EXPECT_TRUE(side->isVisible());
 }
 
+TEST_F(MapPanelsTest, RestoreBringsTheActiveMapWindowToNormalSize) {
+  QAction* restore = A("Action28");
+  EXPECT_EQ(restore->text(), "Restore");
+  EXPECT_FALSE(restore->isEnabled());
+  TglobForm* first = maps->OpenMapWindow(home.home() + "map/USA.ml3");
+  ASSERT_TRUE(first->parentWidget()->isMaximized());
+  EXPECT_TRUE(restore->isEnabled());
+  restore->trigger();
+  EXPECT_FALSE(first->parentWidget()->isMaximized());
+  EXPECT_TRUE(first->parentWidget()->isVisible());
+}
+
 TEST_F(MapPanelsTest, ActivatingAMapWindowJudgesEveryInFlightRecordAnew) {
   FilterSide filters;
   maps->SetListsSide(&filters);
