@@ -69,7 +69,7 @@ void DrawAircraft(TPointPresenter& presenter, TGlobeObject& object, int x, int y
   const TFlightLabelRecord rec = ParseFlightLabelRecord(object.Title());
   if (!rec.HasIndex) return;
   if (x < 0 || x > globe.ClientWidth() || y < 0 || y > globe.ClientHeight()) return;
-  if (!host.LabelsArranged() && !layout) return;
+  if (!host.LabelsArranged(globe) && !layout) return;
   if (host.FlightLoading()) return;
 
   const int selectedIndex = host.SelectedFlight();
@@ -161,9 +161,12 @@ void DrawAircraft(TPointPresenter& presenter, TGlobeObject& object, int x, int y
     }
     Polyline(p, {{x - 2, y - 2}, {x + 2, y - 2}, {x + 2, y + 2}, {x - 2, y + 2}, {x - 2, y - 2}});
   }
-  if (globe.objvisA_D[k] == "0") return;
   const int code = rec.Code;
-  if (code < 2 || code > 9) return;  // 0: no label (1 has no placement either)
+  if (globe.objvisA_D[k] == "0" || code < 2 || code > 9) {
+    // 0: no label (1 has no placement either).
+    object.TitleRect = NO_TITLE_RECT;
+    return;
+  }
 
   static constexpr int startDx[10] = {0, 0, -10, 10, -7, 0, 6, -7, 0, 6};
   static constexpr int startDy[10] = {0, 0, 0, 0, -7, -10, -7, 6, 10, 6};

@@ -140,7 +140,10 @@ void NavaidLabel(TPointPresenter& presenter, TGlobeObject& object, int x, int y,
       globe.objvisI_L.push_back(layer);
     }
   }
-  if (Trim(object.Title()).empty() || presenter.TitleAlignment() == TTitleAlignment::taNone) return;
+  if (Trim(object.Title()).empty() || presenter.TitleAlignment() == TTitleAlignment::taNone) {
+    object.TitleRect = NO_TITLE_RECT;
+    return;
+  }
   TGlobeCanvas& canvas = globe.Canvas();
   const QFont font = LabelFont(canvas, 7);
   canvas.Font = font;
@@ -179,7 +182,7 @@ void NavaidLabel(TPointPresenter& presenter, TGlobeObject& object, int x, int y,
     case TTitleAlignment::taBottomRight: x += g + b; y += g; break;
     default: break;
   }
-  if (!layout && host.LabelsArranged()) {
+  if (!layout && host.LabelsArranged(globe)) {
     QPainter& p = canvas.Painter();
     const int lineHeight = QFontMetrics(font).height();
     if (kind == NavaidKind::Fix) {
@@ -207,7 +210,7 @@ void DrawNavaid(TPointPresenter& presenter, TGlobeObject& object, int x, int y) 
     case TPointPresenterType::ppndb:
       if (a >= LOD_NAVAID) {
         Plus(p, object, x, y, a);
-        object.TitleRect = {};
+        object.TitleRect = NO_TITLE_RECT;
         return;
       }
       if (!layout) {
@@ -221,7 +224,7 @@ void DrawNavaid(TPointPresenter& presenter, TGlobeObject& object, int x, int y) 
     case TPointPresenterType::ppvor:
       if (a >= LOD_NAVAID) {
         Plus(p, object, x, y, a);
-        object.TitleRect = {};
+        object.TitleRect = NO_TITLE_RECT;
         return;
       }
       if (!layout) {
@@ -236,7 +239,7 @@ void DrawNavaid(TPointPresenter& presenter, TGlobeObject& object, int x, int y) 
         presenter.PointPen().SelectInto(false);
         Polyline(p, {{x + 1, y + 1}, {x, y - 1}, {x - 1, y + 1}, {x + 1, y + 1}});
         object.SymbolRect = {x - 1, y - 1, x + 1, y + 1};
-        object.TitleRect = {};
+        object.TitleRect = NO_TITLE_RECT;
         return;
       }
       if (!layout) {
@@ -277,7 +280,7 @@ void DrawAirport(TPointPresenter& presenter, TGlobeObject& object, int x, int y)
   if (a >= LOD_NAVAID) {
     presenter.PointPen().SelectInto(object.Selected());
     DiagonalCross(p, object, x, y, a);
-    object.TitleRect = {};
+    object.TitleRect = NO_TITLE_RECT;
     return;
   }
   if (!layout) {
@@ -354,7 +357,7 @@ void DrawCity(TPointPresenter& presenter, TGlobeObject& object, int x, int y) {
                   Qt::AlignLeft);
   }
   object.SymbolRect = {x - 2, y - 2, x + 3, y + 3};
-  object.TitleRect = {};
+  object.TitleRect = NO_TITLE_RECT;
 }
 
 }  // namespace skyloom

@@ -25,7 +25,7 @@ class MapWindowSet::DrawHost : public StoreDrawHost {
   explicit DrawHost(MapWindowSet& set) : StoreDrawHost(set.fligmodu_.Store), set_(set) {}
 
   // Until the flight layer arranges labels, the symbols are drawn as they are placed.
-  bool LabelsArranged() const override { return true; }
+  bool LabelsArranged(const TDuded3&) const override { return true; }
   int SelectedFlight() const override { return set_.selection_.Selected(); }
   int FollowedFlight() const override { return set_.selection_.Followed(); }
   int MonitorMode() const override { return set_.ListsSide().MonitorMode(); }
