@@ -41,7 +41,7 @@ class MapWindowSet::DrawHost : public StoreDrawHost {
   TColor FollowedFlightColor() const override { return Slot(MapColorSlot::FollowedFlight); }
   TColor RouteLineColor() const override { return Slot(MapColorSlot::RouteLines); }
 
-  std::mt19937 rng{20261213};
+  LabelCodeSource codes;
 
  private:
   TColor Slot(MapColorSlot slot) const { return set_.shared_.colors.Slot(slot); }
@@ -257,7 +257,7 @@ void MapWindowSet::BuildFlightSymbols(TglobForm& form) {
   globe.objvisA.clear();
   globe.objvisA_L.clear();
   globe.objvisA_D.clear();
-  BuildFlightSymbolLayer(globe, layer, fligmodu_.Store, drawHost_->rng);
+  BuildFlightSymbolLayer(globe, layer, fligmodu_.Store, drawHost_->codes);
   form.View().labelsArranged = false;
 }
 

@@ -1,0 +1,224 @@
+#include "mapwin/LabelPasses.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <charconv>
+#include <string>
+
+#include "globe/Duded3.h"
+#include "globe/GlobeCanvas.h"
+#include "globe/GlobeLayer.h"
+#include "globe/GlobeObject.h"
+#include "globe/GlobePresenter.h"
+#include "mapwin/FlightSymbols.h"
+#include "mapwin/LabelOverlap.h"
+#include "platform/DebugLog.h"
+
+namespace skyloom {
+namespace {
+
+bool g_layoutPass = false;
+
+constexpr std::int32_t ITEM_PASS_MAX_ALTITUDE = 30000000;
+
+// The canvas draws into a one-pixel image for the scope: a measuring draw must not touch the picture.
+class OffPictureTarget {
+ public:
+  explicit OffPictureTarget(TGlobeCanvas& canvas)
+      : canvas_(canvas), previous_(canvas.Target()), image_(1, 1, QImage::Format_RGB32), painter_(&image_) {
+    canvas_.SetTarget(&painter_);
+  }
+  ~OffPictureTarget() { canvas_.SetTarget(previous_); }
+  OffPictureTarget(const OffPictureTarget&) = delete;
+  OffPictureTarget& operator=(const OffPictureTarget&) = delete;
+
+ private:
+  TGlobeCanvas& canvas_;
+  QPainter* previous_;
+  QImage image_;
+  QPainter painter_;
+};
+
+int ParseIndex(const std::string& text) {
+  int v = -1;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size() ? v : -1;
+}
+
+TGlobeObject* ObjectOf(TDuded3& globe, const std::string& layerIndex, int objectIndex) {
+  const int li = ParseIndex(layerIndex);
+  if (li < 0 || li >= globe.LayerCount()) return nullptr;
+  return globe.GetLayer(li)->GetObject(objectIndex);
+}
+
+bool ShowsTitles(const TGlobeObject& o) {
+  return o.Presenter() && o.Presenter()->TitleAlignment() != TTitleAlignment::taNone;
+}
+
+bool Covers(const TGlobeObject& k, const TGlobeObject& other) {
+  return LabelRectsOverlap(k.TitleRect, other.SymbolRect) || LabelRectsOverlap(k.TitleRect, other.TitleRect);
+}
+
+void SetCode(TGlobeObject& o, int code) {
+  std::string title = o.Title();
+  title[TITLE_CODE_POS] = static_cast<char>('0' + code);
+  o.SetTitle(title);
+}
+
+}  // namespace
+
+bool LayoutPassRunning() { return g_layoutPass; }
+
+LayoutPassScope::LayoutPassScope() : was_(g_layoutPass) { g_layoutPass = true; }
+LayoutPassScope::~LayoutPassScope() { g_layoutPass = was_; }
+
+int NextFlightLabelCode(int code) {
+  switch (code) {
+    case 9: return 4;
+    case 4: return 6;
+    case 6: return 7;
+    case 7: return 8;
+    case 8: return 5;
+    case 5: return 2;
+    case 2: return 3;
+    case 3: return 0;
+    default: return -1;
+  }
+}
+
+int NextItemPresenterIndex(int alignment) {
+  switch (static_cast<TTitleAlignment>(alignment)) {
+    case TTitleAlignment::taLeft: return 6;
+    case TTitleAlignment::taRight: return 4;
+    case TTitleAlignment::taTopLeft: return 7;
+    case TTitleAlignment::taTop: return 2;
+    case TTitleAlignment::taTopRight: return 0;
+    case TTitleAlignment::taBottomLeft: return 5;
+    case TTitleAlignment::taBottom: return 1;
+    case TTitleAlignment::taBottomRight: return 3;
+    default: return -1;
+  }
+}
+
+void ArrangeFlightLabels(TDuded3& globe, TGlobeLayer& symbols) {
+  LayoutPassScope layout;
+  OffPictureTarget target(globe.Canvas());
+  try {
+    // The lists of the last paint belong to the view it drew; the pass measures the current one.
+    const auto n = static_cast<std::size_t>(symbols.ObjectCount());
+    globe.objvisA.assign(n, "0");
+    globe.objvisA_L.assign(n, "0");
+    globe.objvisA_D.assign(n, "0");
+    globe.Countdrawn = 0;
+    TGlobePresenter* presenter = symbols.GetPresenter(0);
+    if (!presenter) return;
+    for (TGlobeObject* o : symbols.Objects())
+      if (!o->Hidden()) presenter->RenderObject(*o);
+
+    // The labelled symbols are fixed by now: a redraw of one of them changes no list entry.
+    std::vector<TGlobeObject*> labelled;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (globe.objvisA[k] == "0" || globe.objvisA_D[k] == "0") continue;
+      TGlobeObject* o = ObjectOf(globe, globe.objvisA_L[k], static_cast<int>(k));
+      if (o && !o->Hidden()) labelled.push_back(o);
+    }
+    for (TGlobeObject* o : labelled) {
+      try {
+        if (o->Title().size() <= TITLE_CODE_POS) continue;
+        if (o->Title()[TITLE_CODE_POS] == '0') {
+          SetCode(*o, 9);
+          o->Render();
+        }
+        if (!ShowsTitles(*o)) continue;
+        for (std::size_t j = 0; j < labelled.size();) {
+          if (labelled[j] == o || !Covers(*o, *labelled[j])) {
+            ++j;
+            continue;
+          }
+          const int next = NextFlightLabelCode(o->Title()[TITLE_CODE_POS] - '0');
+          if (next < 0) break;
+          SetCode(*o, next);
+          o->Render();
+          j = 0;
+        }
+      } catch (const std::exception& e) {
+        // This symbol keeps its label where it is; the others are still arranged.
+        Log(std::string("avoid_overlap_airc entry ") + e.what());
+      }
+    }
+  } catch (const std::exception& e) {
+    Log(std::string("avoid_overlap_airc error ") + e.what());
+  }
+}
+
+void ArrangeItemLabels(TDuded3& globe) {
+  if (globe.Altitude() > ITEM_PASS_MAX_ALTITUDE) return;
+  LayoutPassScope layout;
+  OffPictureTarget target(globe.Canvas());
+  try {
+    struct Entry {
+      TGlobeObject* object;
+      TGlobeLayer* layer;
+    };
+    std::vector<Entry> entries;
+    const std::size_t n = std::min(globe.objvisI.size(), globe.objvisI_L.size());
+    for (std::size_t k = 0; k < n; ++k) {
+      const int li = ParseIndex(globe.objvisI_L[k]);
+      TGlobeLayer* layer = li >= 0 && li < globe.LayerCount() ? globe.GetLayer(li) : nullptr;
+      TGlobeObject* o = layer ? layer->GetObject(ParseIndex(globe.objvisI[k])) : nullptr;
+      entries.push_back({o, layer});
+    }
+    for (Entry& e : entries) {
+      if (!e.object) continue;
+      TGlobeObject& o = *e.object;
+      if (!ShowsTitles(o)) {
+        TGlobePresenter* first = e.layer->GetPresenter(1);
+        if (!first) continue;
+        o.SetPresenter(first);
+        o.Render();
+      }
+      int moves = 0;
+      for (std::size_t i = 0; i < entries.size() && ShowsTitles(o);) {
+        if (entries[i].object == nullptr || entries[i].object == &o || !Covers(o, *entries[i].object)) {
+          ++i;
+          continue;
+        }
+        // An alignment outside the cycle or a presenter the layer lacks ends the walk as "none" would.
+        const int next = NextItemPresenterIndex(static_cast<int>(o.Presenter()->TitleAlignment()));
+        TGlobePresenter* p = next >= 0 ? e.layer->GetPresenter(next) : nullptr;
+        if (!p) break;
+        o.SetPresenter(p);
+        o.Render();
+        if (++moves >= MAX_ITEM_MOVES) break;
+        i = 0;
+      }
+    }
+  } catch (...) {
+    // The titles stay where the pass left them.
+  }
+}
+
+void MeasureItemLabels(TDuded3& globe, const std::vector<TGlobeLayer*>& itemLayers) {
+  globe.objvisI.clear();
+  globe.objvisI_L.clear();
+  OffPictureTarget target(globe.Canvas());
+  for (TGlobeLayer* layer : itemLayers) {
+    if (!layer) continue;
+    layer->PrepareRender();
+    layer->Render();
+  }
+}
+
+void RunLabelPasses(TDuded3& globe, TGlobeLayer& symbols, const std::vector<TGlobeLayer*>& itemLayers, int itemPassRuns) {
+  try {
+    MeasureItemLabels(globe, itemLayers);
+  } catch (const std::exception& e) {
+    Log(std::string("Label measuring: ") + e.what());
+  }
+  ArrangeFlightLabels(globe, symbols);
+  RefreshFlightSymbols(symbols);
+  for (int i = 0; i < itemPassRuns; ++i) ArrangeItemLabels(globe);
+}
+
+}  // namespace skyloom
