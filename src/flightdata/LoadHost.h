@@ -6,11 +6,9 @@
 #include <utility>
 #include <vector>
 
-namespace skyloom {
+#include "flightdata/TrackPoint.h"
 
-struct TrackPoint {
-  int x = 0, y = 0, z = 0;
-};
+namespace skyloom {
 
 class LoadHost {
  public:

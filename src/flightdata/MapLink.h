@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace skyloom {
+#include "flightdata/TrackPoint.h"
 
-struct TrackPoint {
-  int x = 0, y = 0, z = 0;
-};
+namespace skyloom {
 
 class MapLink {
  public:

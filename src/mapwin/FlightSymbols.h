@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "flightdata/TrackPoint.h"
 #include "globe/FlightDrawHost.h"
 
 namespace skyloom {
@@ -15,8 +16,6 @@ class FlightStore;
 class TDuded3;
 class TGlobeLayer;
 class TGlobeObject;
-// MapLink's (and the loader's) track point; the header is left out so the tool may include the loader too.
-struct TrackPoint;
 
 // Object flag of a flight track.
 constexpr std::uint16_t FLIGHT_TRACK_FLAG = 0x0800;
