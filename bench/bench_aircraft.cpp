@@ -18,13 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "globe/AviationSymbols.h"
-#include "globe/Duded3.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
-#include "globe/GlobePresenter.h"
-#include "globe/PointPresenter.h"
-#include "globe/SampleWorld.h"
+#include "globe/aviation/AviationPainter.h"
+#include "globe/aviation/AviationSymbols.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
+#include "globe/engine/GlobePresenter.h"
+#include "globe/engine/PointPresenter.h"
+#include "globe/engine/SampleWorld.h"
 
 namespace {
 
@@ -65,9 +66,9 @@ std::string Title(int code, int index, const std::string& text, char trend) {
 }
 
 void FullPaint() {
-  std::fill(g_globe->objvisA.begin(), g_globe->objvisA.end(), "0");
-  std::fill(g_globe->objvisA_D.begin(), g_globe->objvisA_D.end(), "0");
-  g_globe->Countdrawn = 0;
+  TLabelBook& book = LabelBook(*g_globe);
+  for (TLabelBook::TAircraft& a : book.Aircraft) a.Drawn = a.Labelled = false;
+  book.DrawnAircraft = 0;
   g_globe->RedrawPending = true;
   g_globe->RenderLayers();
   g_globe->RedrawPending = false;
@@ -76,6 +77,7 @@ void FullPaint() {
 
 void Build() {
   g_globe = std::make_unique<TDuded3>();
+  AviationPainter(*g_globe);
   g_globe->SetClientSize(1920, 1080);
   g_globe->SetProjection(TGlobeProjection::gpCartesian);
   g_globe->SetZoom(0);
@@ -106,9 +108,7 @@ void Build() {
         g_aircraft, pacf, 0, Title(code(rng), i, "BAW117\nFL350 B744\nEGLL KJFK", trends[trend(rng)]));
     o->Add({DegreesToGU(lon(rng)), DegreesToGU(lat(rng)), 0});
     o->Add({0, 0, 0});
-    g_globe->objvisA.push_back("0");
-    g_globe->objvisA_L.push_back("2");
-    g_globe->objvisA_D.push_back("0");
+    LabelBook(*g_globe).Aircraft.push_back({false, 2, false});
   }
   g_globe->ViewChanged = true;
   g_globe->RedrawPending = true;
@@ -139,12 +139,12 @@ void Build() {
   g_base.lineHeight = pacf->TitleFont().FontSize();
   const QColor colours[] = {ToQColor(0x0000FF), ToQColor(0x80FFFF), ToQColor(0x00FF00)};
   for (int i = 0; i < kAircraft; ++i) {
-    if (g_globe->objvisA[i] != "1") continue;
+    if (!LabelBook(*g_globe).Aircraft[i].Drawn) continue;
     TGlobeObject* o = g_aircraft->Objects()[i];
     const TFlightLabelRecord r = ParseFlightLabelRecord(o->Title());
     const QPoint c(o->SymbolRect.Left + 4, o->SymbolRect.Top + 4);
     g_base.squares.push_back({c, colours[r.Trend == '+' ? 0 : r.Trend == '-' ? 1 : 2]});
-    if (g_globe->objvisA_D[i] != "1") continue;
+    if (!LabelBook(*g_globe).Aircraft[i].Labelled) continue;
     Label l;
     l.start = c + QPoint(0, -10);
     l.end = l.start + QPoint(0, -r.Leader);
@@ -200,7 +200,7 @@ void BM_EngineFullPaint(benchmark::State& state) {
     FullPaint();
     benchmark::DoNotOptimize(g_globe->Canvas().Image().constBits());
   }
-  state.counters["drawn"] = g_globe->Countdrawn;
+  state.counters["drawn"] = LabelBook(*g_globe).DrawnAircraft;
 }
 
 BENCHMARK(BM_BareQPainter)->Unit(benchmark::kMillisecond)->MinTime(2.0);

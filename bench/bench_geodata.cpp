@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "globe/Duded3.h"
-#include "globe/GlobeCanvas.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeCanvas.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
 
 using namespace skyloom;
 

@@ -12,10 +12,10 @@
 #include <map>
 #include <string>
 
-#include "globe/Duded3.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
-#include "globe/SampleWorld.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
+#include "globe/engine/SampleWorld.h"
 
 namespace {
 

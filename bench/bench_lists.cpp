@@ -33,7 +33,7 @@ struct Lists {
     ViewStream stream(text);
     LoadHost host;
     Loadfromfile(mod, host, &stream);
-    panel = std::make_unique<FlightListsPanel>(mod, nullptr, nullptr, nullptr);
+    panel = std::make_unique<FlightListsPanel>(mod, nullptr, nullptr);
     panel->resize(1000, 800);
     panel->InspectorBar1()->setCurrentIndex(page);
     panel->show();

@@ -24,12 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "globe/AviationSymbols.h"
-#include "globe/Duded3.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
-#include "globe/GlobePresenter.h"
-#include "globe/PointPresenter.h"
+#include "globe/aviation/AviationSymbols.h"
+#include "globe/aviation/AviationPainter.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
+#include "globe/engine/GlobePresenter.h"
+#include "globe/engine/PointPresenter.h"
 #include "mapwin/MapLayers.h"
 #include "mapwin/MapView.h"
 
@@ -73,17 +74,13 @@ void AddAircraft(TDuded3& globe) {
     auto* o = TGlobeObject::CreateObject<TGeoDataObject>(layer, pacf, 0, Title(code(rng), i, trends[trend(rng)]));
     o->Add({DegreesToGU(lon(rng)), DegreesToGU(lat(rng)), 0});
     o->Add({0, 0, 0});
-    globe.objvisA.push_back("0");
-    globe.objvisA_L.push_back(std::to_string(LAYER_FLIGHTS));
-    globe.objvisA_D.push_back("0");
+    LabelBook(globe).Aircraft.push_back({false, LAYER_FLIGHTS, false});
   }
 }
 
 // A window paint after Redraw: the aircraft bookkeeping starts afresh as the flight layer's passes make it.
 void FullFrame(TDuded3& globe, QImage& frame) {
-  for (std::string& v : globe.objvisA) v.assign(1, '0');
-  for (std::string& v : globe.objvisA_D) v.assign(1, '0');
-  globe.Countdrawn = 0;
+  LabelBook(globe).Reset();
   globe.Redraw();
   QPainter p(&frame);
   globe.Paint(p);
@@ -143,11 +140,12 @@ Baseline CaptureBaseline(TDuded3& globe) {
   auto* pacf = dynamic_cast<TPointPresenter*>(aircraft.FindPresenter(&name, 0));
   if (pacf && pacf->TitleFont().Handle()) b.font = *pacf->TitleFont().Handle();
   b.lineHeight = QFontMetrics(b.font).height();
-  for (int i = 0; i < aircraft.ObjectCount() && i < static_cast<int>(globe.objvisA.size()); ++i) {
-    if (globe.objvisA[i] != "1") continue;
+  const TLabelBook& book = LabelBook(globe);
+  for (int i = 0; i < aircraft.ObjectCount() && i < static_cast<int>(book.Aircraft.size()); ++i) {
+    if (!book.Aircraft[i].Drawn) continue;
     TGlobeObject* o = aircraft.Objects()[i];
     b.squares.push_back({QPoint(o->SymbolRect.Left + 4, o->SymbolRect.Top + 4), QColor(0, 255, 0)});
-    if (globe.objvisA_D[i] != "1") continue;
+    if (!book.Aircraft[i].Labelled) continue;
     const QRect box(QPoint(o->TitleRect.Left, o->TitleRect.Top), QPoint(o->TitleRect.Right, o->TitleRect.Bottom));
     b.labels.push_back({box, {"BAW117", "FL350 B744", "EGLL KJFK"}});
   }

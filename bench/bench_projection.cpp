@@ -18,7 +18,7 @@
 #include <random>
 #include <vector>
 
-#include "globe/Duded3.h"
+#include "globe/engine/Duded3.h"
 
 namespace {
 

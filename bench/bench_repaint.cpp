@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "globe/Duded3.h"
-#include "globe/GlobeLayer.h"
-#include "globe/SampleWorld.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/SampleWorld.h"
 
 namespace {
 

@@ -32,12 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fetcher.reply.assign(reinterpret_cast<const char*>(data) + (cut > 0 ? cut : 1), size - (cut > 0 ? cut : 1));
 
   Tfligmodu mod;
-  mod.Fetcher = &fetcher;
   mod.Store.SetMapWindowOpen(data[0] & 1);
-  mod.FollowedFlight = data[0] & 2 ? 0 : -1;
+  if (data[0] & 2) mod.Selection.Follow(0);
   LoadHost host;
   MemoryStream stream(text);
-  Loadfromfile(mod, host, &stream);
+  Loadfromfile(mod, host, &stream, FetchBlockedList(mod.Server, fetcher));
   // Read every field of every record: accessors must never fail inside the store.
   const FlightStore& s = mod.Store;
   std::size_t sum = 0;

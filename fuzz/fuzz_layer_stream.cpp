@@ -8,8 +8,8 @@
 #include <memory>
 #include <string_view>
 
-#include "globe/Duded3.h"
-#include "globe/GlobeLayer.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
 
 namespace {
 skyloom::TDuded3* g_globe = nullptr;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "globe/Duded3.h"
+#include "globe/engine/Duded3.h"
 #include "mapwin/MapColors.h"
 #include "mapwin/MapLayers.h"
 #include "mapwin/MapSetup.h"

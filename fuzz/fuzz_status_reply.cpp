@@ -27,7 +27,6 @@ class Replay : public skyloom::HttpFetcher {
 
 class Host : public skyloom::DownloadHost, public skyloom::LoadHost {
  public:
-  bool ShowStatusMessage(int type, const std::string&, int) override { return type == 2; }
   void CheckDownloadInternetData() override {}
   skyloom::LoadHost& FlightLoadHost() override { return *this; }
 };
@@ -45,7 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   skyloom::Tfligmodu mod;
   Replay server(bytes);
   Host host;
-  mod.Fetcher = &server;
   skyloom::TDownloadWorker worker(mod, server, [&](skyloom::TSync_params_mensagem& p) {
     skyloom::ProcessCommand_sync(mod, host, p);
   });

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "globe/Duded3.h"
+#include "globe/engine/Duded3.h"
 
 namespace {
 // Made once and never destroyed: the fuzzer ends with exit(), after Qt's own statics are gone.

@@ -13,8 +13,8 @@ int Tbasemodu::TickIntervalMs() {
   return 1000;
 }
 
-Tbasemodu::Tbasemodu(const std::string& dataDir, ReferenceLoadHost* host, QObject* parent)
-    : QObject(parent), reference_(std::make_unique<ReferenceData>(dataDir, host)) {
+Tbasemodu::Tbasemodu(const std::string& dataDir, StatusSink* status, QObject* parent)
+    : QObject(parent), reference_(std::make_unique<ReferenceData>(dataDir, status)) {
   setObjectName("basemodu");
   reference_->DataModuleCreate();
   Timer_seg.setObjectName("Timer_seg");

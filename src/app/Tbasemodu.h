@@ -15,7 +15,7 @@ class Tbasemodu : public QObject {
   Q_OBJECT
  public:
   // Opens the reference data of `dataDir`; throws RefDataError when a required file is missing.
-  Tbasemodu(const std::string& dataDir, ReferenceLoadHost* host, QObject* parent = nullptr);
+  Tbasemodu(const std::string& dataDir, StatusSink* status, QObject* parent = nullptr);
 
   ReferenceData& Reference() { return *reference_; }
 

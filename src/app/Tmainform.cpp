@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -12,7 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <filesystem>
@@ -20,12 +19,14 @@
 #include "app/StatusPanels.h"
 #include "app/Tbasemodu.h"
 #include "flightdata/DownloadWorker.h"
+#include "flightdata/UpdateCountdown.h"
 #include "flightdata/MainThreadHandOver.h"
 #include "flightdata/ServerInterface.h"
 #include "flightdata/Tfligmodu.h"
 #include "lists/FlightListsPanel.h"
 #include "lists/ReferenceImageSource.h"
 #include "platform/AppPaths.h"
+#include "platform/AsyncFetch.h"
 #include "platform/DebugLog.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
@@ -57,6 +58,11 @@ void PrepareTempFolder(const std::string& appDir) {
 
 const char* const kProductTitle = "Zeltar Skyloom 8";
 
+namespace {
+// The lists panel's width at start; the user can drag the splitter.
+constexpr int kListsPanelWidth = 420;
+}  // namespace
+
 std::string VersionText() {
   const std::string tag = kProgVers;  // "QVTR810"
   return "Version " + tag.substr(4, 1) + "." + tag.substr(5);
@@ -68,20 +74,23 @@ Tmainform::Tmainform(Tfligmodu& fligmodu, QWidget* parent) : QMainWindow(parent)
   scriptAddress_ = ServerScriptAddress(AppDir());
   fligmodu_.Server.SetScriptAddress(scriptAddress_);
 
-  mdi_ = new QMdiArea(this);
-  mdi_->setObjectName("MdiArea");
-  auto* central = new QWidget(this);
-  auto* row = new QHBoxLayout(central);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
-  sideHolder_ = new QWidget(central);
+  // The lists panel and the maps share the width through a splitter, so the user can give the lists more room;
+  // the panel's own minimum keeps every label whole.
+  splitter_ = new QSplitter(Qt::Horizontal, this);
+  splitter_->setObjectName("Splitter1");
+  splitter_->setChildrenCollapsible(false);
+  sideHolder_ = new QWidget(splitter_);
   sideHolder_->setObjectName("Panel1");
   sideHolder_->setLayout(new QHBoxLayout);
   sideHolder_->layout()->setContentsMargins(0, 0, 0, 0);
-  sideHolder_->setFixedWidth(420);
-  row->addWidget(sideHolder_);
-  row->addWidget(mdi_, 1);
-  setCentralWidget(central);
+  mdi_ = new QMdiArea(splitter_);
+  mdi_->setObjectName("MdiArea");
+  mdi_->setMinimumWidth(200);
+  splitter_->addWidget(sideHolder_);
+  splitter_->addWidget(mdi_);
+  splitter_->setStretchFactor(0, 0);
+  splitter_->setStretchFactor(1, 1);
+  setCentralWidget(splitter_);
 
   auto* bar = new QStatusBar(this);
   bar->setSizeGripEnabled(false);
@@ -89,6 +98,10 @@ Tmainform::Tmainform(Tfligmodu& fligmodu, QWidget* parent) : QMainWindow(parent)
   panels_ = new StatusPanels(bar);
   bar->addWidget(panels_, 1);
   setStatusBar(bar);
+  statusSink_ = std::make_unique<StatusBarSink>(*panels_);
+  fligmodu_.SetStatusSink(statusSink_.get());
+  // The map windows install their link when they exist; until then the loader and the lists see none.
+  fligmodu_.SetMapLink(nullptr);
 
   // "Do Updates" sits on a page that is never shown.
   doUpdates_ = new QCheckBox("Do Updates", this);
@@ -101,10 +114,10 @@ Tmainform::Tmainform(Tfligmodu& fligmodu, QWidget* parent) : QMainWindow(parent)
   // 3, 4
   PrepareTempFolder(AppDir());
   // 5
-  fligmodu_.FollowedFlight = -1;
+  fligmodu_.Selection.StopFollowing();
   fligmodu_.Processing = false;
   fligmodu_.RequestType = 0;
-  fligmodu_.CountdownCounter = 0;
+  fligmodu_.Countdown.Set(0);
   // 10
   Settings::Instance().WriteString(setting::kGeneral, "QVTRpath", AppDir());
   // 12
@@ -115,6 +128,10 @@ Tmainform::Tmainform(Tfligmodu& fligmodu, QWidget* parent) : QMainWindow(parent)
 
 Tmainform::~Tmainform() {
   if (qApp) qApp->removeEventFilter(this);
+  // The module outlives the window: it must not keep talking to this status bar.
+  fligmodu_.SetStatusSink(nullptr);
+  countdown_.reset();
+  async_.reset();
 }
 
 QAction* Tmainform::AddAction(QMenu* menu, const QString& caption, const char* name, bool enabled) {
@@ -223,12 +240,15 @@ void Tmainform::AttachModules(Tbasemodu& basemodu, TDownloadWorker& worker, Http
   basemodu_ = &basemodu;
   worker_ = &worker;
   fetcher_ = &fetcher;
-  fligmodu_.Fetcher = &fetcher;
-  countdown_ = std::make_unique<TUpdateCountdown>(fligmodu_, *this, &fetcher);
+  async_ = std::make_unique<AsyncFetch>(fetcher);
+  countdown_ = std::make_unique<TUpdateCountdown>(fligmodu_, countdownSide_, async_.get());
   images_ = std::make_unique<ReferenceImageSource>(fligmodu_.Store, basemodu.Reference());
-  lists_ = new FlightListsPanel(fligmodu_, images_.get(), ListsMapLink(), this, sideHolder_);
+  // No filters yet: every flight passes and Fleet Watch is empty.
+  lists_ = new FlightListsPanel(fligmodu_, images_.get(), nullptr, sideHolder_);
   lists_->setObjectName("InspectorBar1Panel");
   sideHolder_->layout()->addWidget(lists_);
+  sideHolder_->setMinimumWidth(lists_->minimumSizeHint().width());
+  splitter_->setSizes({std::max(kListsPanelWidth, sideHolder_->minimumWidth()), width()});
   // The holder follows the panel, so hiding the panel gives its room to the maps.
   QAction* tools = lists_->FlightToolsAction();
   connect(tools, &QAction::toggled, sideHolder_, &QWidget::setVisible);
@@ -332,57 +352,8 @@ bool Tmainform::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void Tmainform::ShowStatus(int type, const std::string& text, int kind) { panels_->ShowStatus(type, text, kind); }
-
-bool Tmainform::ShowStatusMessage(int type, const std::string& text, int kind) {
-  return panels_->ShowStatus(type, text, kind);
-}
-
-void Tmainform::SetStatusPanel(int panel, const std::string& text) { panels_->SetPanelText(panel, text); }
-
-void Tmainform::SetBusyCursor(bool busy) {
-  if (busy == busy_) return;
-  busy_ = busy;
-  if (busy)
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-  else
-    QApplication::restoreOverrideCursor();
-}
-
-void Tmainform::SetAllFlightsRowCount(int rows) {
-  if (lists_) lists_->SetAllFlightsRowCount(rows);
-}
-
-void Tmainform::RepaintFlightGrids() {
-  if (lists_) lists_->RepaintFlightGrids();
-}
-
-void Tmainform::SelectFlight(int index) {
-  if (lists_) lists_->ReselectFlight(index);
-}
-
-void Tmainform::RebuildFlightLists() {
-  if (lists_) lists_->Loadgrid();
-  emit FlightDataLoaded();
-}
-
-void Tmainform::CheckDownloadInternetData() { downloadAction_->setChecked(true); }
-
-bool Tmainform::DownloadInternetDataChecked() { return downloadAction_->isChecked(); }
-
-bool Tmainform::DoUpdatesChecked() { return doUpdates_->isChecked(); }
-
 void Tmainform::RequestDownload() {
   if (worker_ && !closed_) worker_->RequestDownload();
-}
-
-std::string Tmainform::MonitoredAirport() {
-  if (!lists_) return {};
-  return lists_->ComboBox11()->currentText().toLatin1().toStdString();
-}
-
-void Tmainform::SetMetarText(const std::string& text) {
-  if (lists_) lists_->WeatherMemo()->setPlainText(QString::fromLatin1(text.data(), static_cast<int>(text.size())));
 }
 
 }  // namespace skyloom

@@ -1,43 +1,35 @@
 #pragma once
-// The main window: an MDI frame with its menus and tool bars, the side panel of flight lists at the left and
-// the status bar of five panels. It is the host of the flight data loader, the flight lists, the download
-// commands and the countdown, and runs the deferred start and the orderly close.
+// The main window: an MDI frame with its menus and tool bars, the side panel of flight lists at the left (a
+// splitter side the user can widen) and the status bar of five panels. It serves the flight data loader, the
+// download commands and the countdown through small adapters it composes, installs the status bar as the
+// flight data module's status sink, and runs the deferred start and the orderly close.
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "flightdata/DownloadCommand.h"
-#include "flightdata/LoadHost.h"
-#include "flightdata/UpdateCountdown.h"
-#include "lists/FlightMapLink.h"
-#include "lists/ListsHost.h"
-#include "refdata/ReferenceLoadHost.h"
+#include "app/MainWindowAdapters.h"
 
 class QAction;
 class QCheckBox;
 class QMdiArea;
 class QMenu;
+class QSplitter;
 class QToolBar;
 
 namespace skyloom {
 
+class AsyncFetch;
 class FlightListsPanel;
 class HttpFetcher;
-class MapsWiring;
 class ReferenceImageSource;
 class StatusPanels;
 class TDownloadWorker;
 class Tbasemodu;
 class Tfligmodu;
 
-class Tmainform : public QMainWindow,
-                  public LoadHost,
-                  public ListsHost,
-                  public DownloadHost,
-                  public CountdownHost,
-                  public ReferenceLoadHost {
+class Tmainform : public QMainWindow {
   Q_OBJECT
  public:
   // FormCreate: the frame, menus, tool bars and status bar; the server script address; "Temp"; "QVTRpath".
@@ -45,13 +37,17 @@ class Tmainform : public QMainWindow,
   ~Tmainform() override;
 
   // The data modules created after the main window: the reference tables (for the side panel's pictures), the
-  // download worker and the fetch of the main thread.
+  // download worker, and the fetch that the background requests (METAR, ...) use off the GUI thread.
   void AttachModules(Tbasemodu& basemodu, TDownloadWorker& worker, HttpFetcher& fetcher);
 
-  // The map windows; attached before AttachModules so the lists talk to them (TmainformMaps.cpp).
-  void AttachMaps(MapsWiring& maps);
-
   StatusPanels* Panels() const { return panels_; }
+  // The status bar as the one status sink (installed into the flight data module).
+  StatusSink& Status() { return *statusSink_; }
+  // What the download worker's commands need of the window.
+  DownloadHost& Downloads() { return downloads_; }
+  QSplitter* Splitter() const { return splitter_; }
+  // The facility every network request besides the download cycle runs through (after AttachModules).
+  AsyncFetch* Background() const { return async_.get(); }
   QMdiArea* MdiArea() const { return mdi_; }
   FlightListsPanel* ListsPanel() const { return lists_; }
   QAction* DownloadInternetData() const { return downloadAction_; }
@@ -76,34 +72,8 @@ class Tmainform : public QMainWindow,
   // Where error messages go; a modal message box unless replaced (tests replace it).
   void SetErrorDialog(std::function<void(const std::string&)> show) { errorDialog_ = std::move(show); }
 
-  // LoadHost, ListsHost, ReferenceLoadHost
-  void ShowStatus(int type, const std::string& text, int kind) override;
-  void SetStatusPanel(int panel, const std::string& text) override;
-  void SetBusyCursor(bool busy) override;
-  void SetAllFlightsRowCount(int rows) override;
-  void RepaintFlightGrids() override;
-  void SelectFlight(int index) override;
-
-  // LoadHost: the map windows' steps (TmainformMaps.cpp)
-  int MapWindowCount() override;
-  int ActiveMapWindow() override;
-  void RemoveAllFlightSymbols(int window) override;
-  void CreateFlightSymbol(int window, int lineIndex) override;
-  void UpdateFlightSymbols(int window) override;
-  void CenterOnFlightSymbol(int window, int mapIndex) override;
-
-  // DownloadHost
-  bool ShowStatusMessage(int type, const std::string& text, int kind) override;
-  void CheckDownloadInternetData() override;
-  LoadHost& FlightLoadHost() override { return *this; }
-  void RebuildFlightLists() override;
-
-  // CountdownHost
-  bool DownloadInternetDataChecked() override;
-  bool DoUpdatesChecked() override;
-  void RequestDownload() override;
-  std::string MonitoredAirport() override;
-  void SetMetarText(const std::string& text) override;
+  // Requests a download from the worker (nothing once the window has closed).
+  void RequestDownload();
 
  signals:
   // After each load of flight data, once the lists are rebuilt.
@@ -123,15 +93,19 @@ class Tmainform : public QMainWindow,
   TDownloadWorker* worker_ = nullptr;
   HttpFetcher* fetcher_ = nullptr;
   std::unique_ptr<ReferenceImageSource> images_;
-  FlightMapLink noMaps_;  // no map windows yet
-  MapsWiring* maps_ = nullptr;
-  FlightMapLink* ListsMapLink();
+  std::unique_ptr<StatusBarSink> statusSink_;
+  ListsLoadAdapter listsSide_{*this};
+  DownloadAdapter downloads_{*this, listsSide_};
+  CountdownAdapter countdownSide_{*this};
+  // Declared before the countdown so that it outlives it: the countdown's METAR requests run here.
+  std::unique_ptr<AsyncFetch> async_;
   std::unique_ptr<TUpdateCountdown> countdown_;
 
   QMdiArea* mdi_ = nullptr;
   StatusPanels* panels_ = nullptr;
   FlightListsPanel* lists_ = nullptr;
   QWidget* sideHolder_ = nullptr;
+  QSplitter* splitter_ = nullptr;
   QMenu* viewMenu_ = nullptr;
   QToolBar* toolBar1_ = nullptr;
   QAction* downloadAction_ = nullptr;
@@ -142,7 +116,6 @@ class Tmainform : public QMainWindow,
   QAction* zoomOutAction_ = nullptr;
   QCheckBox* doUpdates_ = nullptr;
   std::string scriptAddress_;
-  bool busy_ = false;
   bool closed_ = false;
   std::function<void(const std::string&)> errorDialog_;
 };

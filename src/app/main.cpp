@@ -88,13 +88,12 @@ int main(int argc, char** argv) {
   Tfligmodu fligmodu;
   Tmainform mainform(fligmodu);
   MapsWiring maps(mainform, mainform.MdiArea(), fligmodu, AppDir(), [&mainform] { return mainform.ListsPanel(); });
-  mainform.AttachMaps(maps);
   guard.OnActivate([&mainform] { mainform.BringToFront(); });
 
   splash->AddLine("Loading Databases...");
   std::unique_ptr<Tbasemodu> basemodu;
   try {
-    basemodu = std::make_unique<Tbasemodu>(AppDir() + "data/", &mainform);
+    basemodu = std::make_unique<Tbasemodu>(AppDir() + "data/", &mainform.Status());
   } catch (const RefDataError& e) {
     splash.reset();
     ShowStartupError(e.what());
@@ -110,12 +109,13 @@ int main(int argc, char** argv) {
   TDownloadWorker worker(fligmodu, fetcher,
                          MainThreadHandOver(&mainform, [&](TSync_params_mensagem& p) {
                            if (fligmodu.StopFlag == 1) return;
-                           ProcessCommand_sync(fligmodu, mainform, p);
+                           ProcessCommand_sync(fligmodu, mainform.Downloads(), p);
                          }));
   mainform.AttachModules(*basemodu, worker, fetcher);
-  maps.Connect(basemodu->Timer_decseg, &fetcher, fligmodu.Server.Location(),
-               [&mainform](const std::string& text) { mainform.ShowStatus(1, text, 63); });
-  QObject::connect(&mainform, &Tmainform::FlightDataLoaded, &mainform, [&maps] { maps.RepaintMapWindows(); });
+  maps.Connect(basemodu->Timer_decseg, mainform.Background(), fligmodu.Server.Location(),
+               [&mainform](const std::string& text) {
+                 mainform.Status().ShowStatus(StatusType::Progress, text, StatusKind::Plain);
+               });
   splash->AddLine("Starting application...");
 
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
@@ -139,12 +139,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "skyloom: cannot read flight data file '%s'\n", options.load.c_str());
       return 1;
     }
-    // A file named on the command line takes the place of live traffic.
+    // A file named on the command line takes the place of live traffic (so no blocked list either).
     mainform.DownloadInternetData()->setChecked(false);
     maps.OpenStartMap();
     auto stream = OpenFlightDataFile(std::move(bytes));
-    Loadfromfile(fligmodu, mainform, stream.get());
-    mainform.RebuildFlightLists();
+    Loadfromfile(fligmodu, mainform.Downloads().FlightLoadHost(), stream.get());
+    mainform.Downloads().RebuildFlightLists();
+    fligmodu.Maps().RepaintMapWindows();
   } else {
     // With no desktop to restore, the first picture is a map: opened once the deferred start has run.
     QObject::connect(&basemodu->Timer_tip, &QTimer::timeout, &mainform, [&maps] { maps.OpenStartMap(); },

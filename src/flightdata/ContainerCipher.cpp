@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
+#include "flightdata/ContainerError.h"
 #include "flightdata/Ripemd128.h"
+
 
 namespace skyloom {
 namespace {
@@ -15,7 +16,7 @@ EVP_CIPHER_CTX* NewEcbContext(const std::uint8_t* key, bool encrypt) {
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   if (!ctx || EVP_CipherInit_ex(ctx, EVP_aes_128_ecb(), nullptr, key, nullptr, encrypt ? 1 : 0) != 1) {
     EVP_CIPHER_CTX_free(ctx);
-    throw std::runtime_error("AES-128 is not available");
+    throw EContainerError("AES-128 is not available");
   }
   EVP_CIPHER_CTX_set_padding(ctx, 0);
   return ctx;
@@ -27,7 +28,7 @@ void RunEcb(EVP_CIPHER_CTX* ctx, const std::uint8_t* in, std::uint8_t* out, std:
     const std::size_t n = std::min<std::size_t>(size, std::size_t{1} << 30);
     int outLen = 0;
     if (EVP_CipherUpdate(ctx, out, &outLen, in, static_cast<int>(n)) != 1 || static_cast<std::size_t>(outLen) != n)
-      throw std::runtime_error("AES-128 failed");
+      throw EContainerError("AES-128 failed");
     in += n;
     out += n;
     size -= n;

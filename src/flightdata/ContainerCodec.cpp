@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <stdexcept>
 
+#include "flightdata/ContainerError.h"
 #include "flightdata/PpmCodec.h"
+
 
 namespace skyloom {
 namespace {
@@ -69,7 +70,7 @@ std::string Deflate(std::string_view data, int level) {
   std::string out(len, '\0');
   if (compress2(reinterpret_cast<Bytef*>(out.data()), &len, reinterpret_cast<const Bytef*>(data.data()),
                 static_cast<uLong>(data.size()), level) != Z_OK)
-    throw std::runtime_error("zlib compression failed");
+    throw EContainerError("zlib compression failed");
   out.resize(len);
   return out;
 }
@@ -80,7 +81,7 @@ std::string Bzip(std::string_view data, int blocks) {
   std::string out(len, '\0');
   if (BZ2_bzBuffToBuffCompress(out.data(), &len, const_cast<char*>(data.data()),
                                static_cast<unsigned int>(data.size()), blocks, 0, 0) != BZ_OK)
-    throw std::runtime_error("bzip2 compression failed");
+    throw EContainerError("bzip2 compression failed");
   out.resize(len);
   return out;
 }

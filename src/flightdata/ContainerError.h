@@ -1,14 +1,16 @@
 #pragma once
 // The error raised by the flight data container: its message is one of the fixed texts the download cycle
 // logs ("TECLStream.LoadHeaders - invalid password." and the others).
-#include <stdexcept>
 #include <string>
+
+#include "platform/Error.h"
 
 namespace skyloom {
 
-class EContainerError : public std::runtime_error {
+class EContainerError : public Error {
  public:
-  explicit EContainerError(const std::string& message) : std::runtime_error(message) {}
+  explicit EContainerError(const std::string& message) : Error(message) {}
+  const char* Subsystem() const noexcept override { return "container"; }
 };
 
 namespace container_msg {

@@ -16,8 +16,8 @@ void HandleResultCode(Tfligmodu& mod, DownloadHost& host, int code) {
   // refusal, after which the regular countdown applies.
   if (!status.empty() && std::isdigit(static_cast<unsigned char>(status[0]))) return;
   host.CheckDownloadInternetData();
-  mod.CountdownCounter = kRetryCounter;
-  host.ShowStatusMessage(1, "", 61);
+  mod.Countdown.ScheduleRetry();
+  mod.Status().ShowStatus(StatusType::Progress, "", StatusKind::ServerUnreachable);
 }
 
 }  // namespace
@@ -25,23 +25,24 @@ void HandleResultCode(Tfligmodu& mod, DownloadHost& host, int code) {
 void ProcessCommand_sync(Tfligmodu& mod, DownloadHost& host, TSync_params_mensagem& params) {
   try {
     switch (params.CtrlID) {
-      case 1: params.Result = host.ShowStatusMessage(params.Parameter, params.Text, params.Kind); break;
-      case 2: host.EnableWeatherCommands(); break;
-      case 3: HandleResultCode(mod, host, params.Parameter); break;
-      case 6: host.CheckDownloadInternetData(); break;
-      case 7:
-        Loadfromfile(mod, host.FlightLoadHost(), params.DataStream);
-        host.RebuildFlightLists();
-        host.RepaintMapWindows();
+      case SyncCommand::ShowStatus:
+        params.Result = mod.Status().ShowStatus(static_cast<StatusType>(params.Parameter), params.Text, params.Kind);
         break;
-      default: break;
+      case SyncCommand::EnableWeather: host.EnableWeatherCommands(); break;
+      case SyncCommand::ResultCode: HandleResultCode(mod, host, params.Parameter); break;
+      case SyncCommand::CheckDownloadInternetData: host.CheckDownloadInternetData(); break;
+      case SyncCommand::LoadFlightData:
+        Loadfromfile(mod, host.FlightLoadHost(), params.DataStream,
+                     params.BlockedList ? *params.BlockedList : std::string());
+        host.RebuildFlightLists();
+        mod.Maps().RepaintMapWindows();
+        break;
+      case SyncCommand::Reserved4:
+      case SyncCommand::Reserved5: break;
     }
-  } catch (const std::exception& e) {
-    params.Error = e.what();
-    Log("ProcessCommand_sync error. CtrlID: " + std::to_string(params.CtrlID) + " " + e.what());
   } catch (...) {
-    params.Error = "unknown error";
-    Log("ProcessCommand_sync error. CtrlID: " + std::to_string(params.CtrlID) + " unknown error");
+    params.Error = CurrentErrorText();
+    Log("ProcessCommand_sync error. CtrlID: " + std::to_string(static_cast<int>(params.CtrlID)) + " " + params.Error);
   }
 }
 

@@ -1,11 +1,15 @@
 #include "flightdata/DownloadWorker.h"
 
 #include <exception>
+#include <optional>
+#include <string_view>
 #include <vector>
 
+#include "flightdata/ContainerError.h"
 #include "flightdata/ContainerFormat.h"
 #include "flightdata/ContainerWriter.h"
 #include "flightdata/ECLStream.h"
+#include "flightdata/FlightDataError.h"
 #include "flightdata/FlightLoader.h"
 #include "flightdata/ServerInterface.h"
 #include "platform/DebugLog.h"
@@ -32,7 +36,15 @@ std::string FlightDataFileAddress(const std::string& statusLine) {
 std::string DecodeFlightDataContainer(std::string bytes) {
   if (!HasContainerSignature(bytes)) throw EContainerError("Invalid flight data file: no container.");
   auto data = std::make_unique<MemoryStream>(std::move(bytes));
-  TECLStream stream(data.get(), FlightDataPassword());
+  std::optional<TECLStream> opened;
+  try {
+    opened.emplace(data.get(), FlightDataPassword());
+  } catch (const EContainerError& e) {
+    if (std::string_view(e.what()) != container_msg::kInvalidPassword) throw;
+    throw EContainerError(std::string("Invalid flight data file: the header is damaged (its password test fails: ") +
+                          e.what() + ")");
+  }
+  TECLStream& stream = *opened;
   if (stream.WasTruncated()) throw EContainerError("Invalid flight data file: the block list is cut short.");
   std::string text;
   const auto size = stream.Size();
@@ -101,10 +113,8 @@ void TDownloadWorker::RunCycle() {
   try {
     Download();
     mod_.PostProcessingPending = true;
-  } catch (const std::exception& e) {
-    Log(std::string("Error download_flightdata: ") + e.what());
   } catch (...) {
-    Log("Error download_flightdata: unknown error");
+    Log("Error download_flightdata: " + CurrentErrorText());
   }
   Log("+ download_flightdata total: " + std::to_string(TickCountMs() - start));
 }
@@ -115,10 +125,10 @@ void TDownloadWorker::Command(TSync_params_mensagem& p) {
   handOver_(p);
 }
 
-void TDownloadWorker::Status(const std::string& text, int type, int kind) {
+void TDownloadWorker::Status(const std::string& text, StatusType type, StatusKind kind) {
   TSync_params_mensagem p;
-  p.CtrlID = 1;
-  p.Parameter = type;
+  p.CtrlID = SyncCommand::ShowStatus;
+  p.Parameter = static_cast<std::int32_t>(type);
   p.Text = text;
   p.Kind = kind;
   Command(p);
@@ -163,7 +173,7 @@ void TDownloadWorker::Download() {
 
   // 8
   TSync_params_mensagem weather;
-  weather.CtrlID = 2;
+  weather.CtrlID = SyncCommand::EnableWeather;
   Command(weather);
 
   // 9
@@ -172,7 +182,7 @@ void TDownloadWorker::Download() {
   // 10
   if (resultCode == kResultNoData) {
     TSync_params_mensagem result;
-    result.CtrlID = 3;
+    result.CtrlID = SyncCommand::ResultCode;
     result.Parameter = kResultNoData;
     Command(result);
     return;
@@ -190,18 +200,24 @@ void TDownloadWorker::LoadFlightData(const std::string& fileAddress) {
   try {
     // The whole file is decoded here, before the load, so a damaged file leaves the store as it was.
     MemoryStream text(DecodeFlightDataContainer(std::move(downloaded.Data())));
+    // The loader merges the blocked list; it is fetched here, where waiting is allowed, so that the main
+    // thread never waits on the network. The merged result is the same as fetching it inside the load.
+    const std::string blocked = FetchBlockedList(mod_.Server, fetcher_);
+    if (mod_.StopFlag == 1) return;
     TSync_params_mensagem load;
-    load.CtrlID = 7;
+    load.CtrlID = SyncCommand::LoadFlightData;
     load.DataStream = &text;
+    load.BlockedList = &blocked;
     Command(load);
-    if (!load.Error.empty()) throw std::runtime_error(load.Error);
+    if (!load.Error.empty()) throw EFlightDataError(load.Error);
   } catch (const std::exception& e) {
     TSync_params_mensagem check;
-    check.CtrlID = 6;
+    check.CtrlID = SyncCommand::CheckDownloadInternetData;
     Command(check);
-    mod_.CountdownCounter = kRetryCounter;
+    mod_.Countdown.ScheduleRetry();
     Log(std::string("Error processing flight data: ") + e.what());
-    Status("Invalid data received from the server. Will try to download again in 10 seconds", 2, 63);
+    Status("Invalid data received from the server. Will try to download again in 10 seconds", StatusType::Error,
+           StatusKind::Plain);
   }
 }
 

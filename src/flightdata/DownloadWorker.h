@@ -45,7 +45,7 @@ class TDownloadWorker {
   void Download();
   void LoadFlightData(const std::string& fileAddress);
   void Command(TSync_params_mensagem& p);
-  void Status(const std::string& text, int type = 1, int kind = 63);
+  void Status(const std::string& text, StatusType type = StatusType::Progress, StatusKind kind = StatusKind::Plain);
 
   Tfligmodu& mod_;
   HttpFetcher& fetcher_;
@@ -63,7 +63,8 @@ std::string FlightDataFileAddress(const std::string& statusLine);
 
 // Decodes a downloaded flight data container completely and returns the flight data text. Throws
 // EContainerError when the bytes are no container, the block list is cut short or any block fails, so that a
-// damaged file never reaches the store.
+// damaged file never reaches the store. The password is built in and right, so a failed password check means a
+// damaged header, and the message says so (with the container's own text).
 std::string DecodeFlightDataContainer(std::string bytes);
 
 }  // namespace skyloom

@@ -6,6 +6,7 @@
 #include "platform/DebugLog.h"
 #include "platform/GeoUnits.h"
 #include "platform/HttpFetch.h"
+#include "platform/StatusSink.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
 
@@ -17,17 +18,16 @@ constexpr int kMapIndexDigits = 6;
 // Restores the processing flag and the cursor however the load ends.
 class ProcessingGuard {
  public:
-  ProcessingGuard(Tfligmodu& mod, LoadHost& host) : mod_(mod), host_(host) { mod_.Processing = true; }
+  explicit ProcessingGuard(Tfligmodu& mod) : mod_(mod) { mod_.Processing = true; }
   ~ProcessingGuard() {
     if (mod_.Processing) {
       mod_.Processing = false;
-      host_.SetBusyCursor(false);
+      mod_.Status().SetBusyCursor(false);
     }
   }
 
  private:
   Tfligmodu& mod_;
-  LoadHost& host_;
 };
 
 std::string ReadWholeStream(Stream& stream) {
@@ -42,8 +42,9 @@ std::string ReadWholeStream(Stream& stream) {
       if (n == 0) break;
       text.append(buffer, n);
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // A damaged block ends the reading; the store keeps what was read before it.
+    Log(std::string("Flight data read ended early: ") + e.what());
   }
   return text;
 }
@@ -67,7 +68,7 @@ void SplitLines(std::string_view text, std::vector<std::string>& lines) {
   }
 }
 
-bool ReadFlightText(Tfligmodu& mod, Stream* stream, LoadHost* host) {
+bool ReadFlightText(Tfligmodu& mod, Stream* stream) {
   auto& lines = mod.Store.MutableLines();
   if (stream) {
     SplitLines(ReadWholeStream(*stream), lines);
@@ -91,7 +92,7 @@ bool ReadFlightText(Tfligmodu& mod, Stream* stream, LoadHost* host) {
       mod.Store.SetDataTime(t);
       mod.Store.SetHasDataTime(true);
       headerOk = true;
-      if (host) host->SetStatusPanel(2, "Flight Data for: " + FormatUtc(t, "hh:nn:ss") + " UTC");
+      mod.Status().SetStatusPanel(StatusPanel::DataTime, "Flight Data for: " + FormatUtc(t, "hh:nn:ss") + " UTC");
     } catch (const EConvertError&) {
     }
   }
@@ -160,25 +161,33 @@ std::string NumberAndCount(FlightStore& store, std::vector<int>* inFlightLines) 
          "    Landed: " + std::to_string(landed) + "    Planned: " + std::to_string(planned);
 }
 
-void Loadfromfile(Tfligmodu& mod, LoadHost& host, Stream* stream) {
+std::string FetchBlockedList(const ServerRequests& server, HttpFetcher& fetcher) {
+  return DecodeReply(fetcher.FetchText(server.BlockedList()));
+}
+
+void Loadfromfile(Tfligmodu& mod, LoadHost& host, Stream* stream, const std::string& blockedListReply) {
   FlightStore& store = mod.Store;
+  StatusSink& status = mod.Status();
+  MapLink& maps = mod.Maps();
+  FlightSelection& selection = mod.Selection;
 
   // 1
   Log("+ Processing flight data");
-  ProcessingGuard guard(mod, host);
+  ProcessingGuard guard(mod);
   mod.TrackBuffer.clear();
-  host.SetBusyCursor(true);
-  host.ShowStatus(1, "Processing flight data. Please wait", 63);
+  status.SetBusyCursor(true);
+  status.ShowStatus(StatusType::Progress, "Processing flight data. Please wait", StatusKind::Plain);
 
   // 2
-  const bool wasFollowing = mod.FollowedFlight != -1;
-  const bool followedValid = wasFollowing && mod.FollowedFlight >= 0 && mod.FollowedFlight < store.Count();
+  const int followed = selection.Followed();
+  const bool wasFollowing = followed != -1;
+  const bool followedValid = wasFollowing && followed >= 0 && followed < store.Count();
   std::string followedId, followedOrigin;
   if (followedValid) {
-    followedId = store.FlightId(mod.FollowedFlight);
-    followedOrigin = store.Origin(mod.FollowedFlight);
-    if (host.MapWindowCount() > 0 && store.State(mod.FollowedFlight) == "A") {
-      for (const auto& p : host.TrackPoints(0, store.MapIndex(mod.FollowedFlight))) {
+    followedId = store.FlightId(followed);
+    followedOrigin = store.Origin(followed);
+    if (maps.MapWindowCount() > 0 && store.State(followed) == "A") {
+      for (const auto& p : maps.TrackPoints(0, store.MapIndex(followed))) {
         mod.TrackBuffer.push_back(std::to_string(p.x));
         mod.TrackBuffer.push_back(std::to_string(p.y));
       }
@@ -186,35 +195,32 @@ void Loadfromfile(Tfligmodu& mod, LoadHost& host, Stream* stream) {
   }
 
   // 3-7
-  host.ShowStatus(1, "Decompressing flight data", 63);
-  ReadFlightText(mod, stream, &host);
+  status.ShowStatus(StatusType::Progress, "Decompressing flight data", StatusKind::Plain);
+  ReadFlightText(mod, stream);
 
-  // 8
-  if (mod.Fetcher) {
-    std::string reply = DecodeReply(mod.Fetcher->FetchText(mod.Server.BlockedList()));
-    MergeBlockedList(mod, reply);
-  }
+  // 8: fetched before the load, so that the main thread never waits for it
+  MergeBlockedList(mod, blockedListReply);
 
   // 9-13
-  const int windows = host.MapWindowCount();
-  for (int w = 0; w < windows; ++w) host.RemoveAllFlightSymbols(w);
+  const int windows = maps.MapWindowCount();
+  for (int w = 0; w < windows; ++w) maps.RemoveAllFlightSymbols(w);
   host.SetAllFlightsRowCount(store.Count() + 1);
   std::vector<int> inFlightLines;
-  host.SetStatusPanel(0, NumberAndCount(store, &inFlightLines));
-  host.SetBusyCursor(false);
+  status.SetStatusPanel(StatusPanel::Counts, NumberAndCount(store, &inFlightLines));
+  status.SetBusyCursor(false);
 
   // 14
   for (int w = 0; w < windows; ++w)
-    for (int line : inFlightLines) host.CreateFlightSymbol(w, line);
+    for (int line : inFlightLines) maps.CreateFlightSymbol(w, line);
 
   // 15
   if (wasFollowing) {
-    mod.FollowedFlight = -1;
+    selection.StopFollowing();
     host.RepaintFlightGrids();
     int found = -1;
     for (int i = 0; followedValid && i < store.Count(); ++i)
       if (store.FlightId(i) == followedId && store.Origin(i) == followedOrigin) found = i;
-    mod.FollowedFlight = found;
+    selection.Follow(found);
     if (found != -1 && windows > 0 && store.State(found) == "A") {
       std::vector<TrackPoint> points;
       for (std::size_t k = 0; k + 1 < mod.TrackBuffer.size(); k += 2) {
@@ -224,33 +230,31 @@ void Loadfromfile(Tfligmodu& mod, LoadHost& host, Stream* stream) {
       }
       points.push_back({DecimalDegreesToGU(store.Longitude(found)), DecimalDegreesToGU(store.Latitude(found)), 0});
       const int mapIndex = store.MapIndex(found);
-      for (int w = 0; w < windows; ++w) host.SetTrack(w, mapIndex, points);
+      for (int w = 0; w < windows; ++w) maps.SetTrack(w, mapIndex, points);
     }
   }
 
-  // 16
-  const int selected = mod.SelectedFlight < store.Count() ? mod.SelectedFlight : 0;
-  host.SelectFlight(selected);
-  mod.SelectedFlight = selected;
+  // 16: the symbols are new, so the selection is announced even when its index stays
+  selection.Select(selection.Selected() < store.Count() ? selection.Selected() : 0, /*force=*/true);
 
   // 17, 18
-  for (int w = 0; w < windows; ++w) host.UpdateFlightSymbols(w);
+  for (int w = 0; w < windows; ++w) maps.UpdateFlightSymbols(w);
   mod.Processing = false;
 
   // 19
   for (int w = 0; w < windows; ++w) {
-    if (host.CenterMapWithFollowedFlight() && mod.FollowedFlight != -1) {
-      const int mapIndex = store.MapIndex(mod.FollowedFlight);
-      if (mapIndex != -1) host.CenterOnFlightSymbol(host.ActiveMapWindow(), mapIndex);
+    if (host.CenterMapWithFollowedFlight() && selection.Followed() != -1) {
+      const int mapIndex = store.MapIndex(selection.Followed());
+      if (mapIndex != -1) maps.CenterOnFlightSymbol(maps.ActiveMapWindow(), mapIndex);
     }
   }
 
   // 20, 21
   host.RebuildFleetWatch();
   host.RerunSearch();
-  host.ShowStatus(1, "", 40);
+  status.ShowStatus(StatusType::Progress, "", StatusKind::RightMouseHint);
   host.ClearFollowedFlightInfo();
-  host.SetBusyCursor(false);
+  status.SetBusyCursor(false);
 }
 
 }  // namespace skyloom

@@ -2,8 +2,8 @@
 
 #include <exception>
 
+#include "platform/AsyncFetch.h"
 #include "platform/DebugLog.h"
-#include "platform/HttpFetch.h"
 #include "platform/Text.h"
 
 namespace skyloom {
@@ -16,35 +16,46 @@ std::string CountdownText(int counter) {
 
 std::string ClockText(UtcSeconds t) { return FormatUtc(t, "hh:nn:ss yyyy/mm/dd") + " UTC    "; }
 
+TUpdateCountdown::TUpdateCountdown(Tfligmodu& mod, CountdownHost& host, AsyncFetch* fetch)
+    : mod_(mod), host_(host), fetch_(fetch), receiver_(std::make_unique<QObject>()) {}
+
+TUpdateCountdown::~TUpdateCountdown() = default;
+
 void TUpdateCountdown::Timer_seg() {
+  StatusSink& status = mod_.Status();
   if (host_.ConnectionDialogVisible()) {
-    mod_.CountdownCounter = 0;
-    host_.SetStatusPanel(3, "");
+    mod_.Countdown.Set(0);
+    status.SetStatusPanel(StatusPanel::Countdown, "");
   } else if (!host_.DownloadInternetDataChecked()) {
-    host_.SetStatusPanel(3, "Internet Updates Off");
+    status.SetStatusPanel(StatusPanel::Countdown, "Internet Updates Off");
   } else {
     if (!host_.DoUpdatesChecked()) return;
-    int counter = mod_.CountdownCounter;
-    if (counter < kCountdownSeconds) mod_.CountdownCounter = ++counter;
-    host_.SetStatusPanel(3, CountdownText(counter));
-    if (counter > kCountdownSeconds - 1 && !mod_.DownloadRequest) {
-      mod_.CountdownCounter = 0;
+    const int counter = mod_.Countdown.Tick();
+    status.SetStatusPanel(StatusPanel::Countdown, CountdownText(counter));
+    if (counter > kCountdownSeconds - 1 && !mod_.DownloadRequest && mod_.Countdown.RestartIfDue()) {
       host_.RequestDownload();
       RefreshMetar();
     }
     PostProcess();
   }
   lastTick_ = host_.CurrentUtc();
-  host_.SetStatusPanel(4, ClockText(lastTick_));
+  status.SetStatusPanel(StatusPanel::Clock, ClockText(lastTick_));
 }
 
 void TUpdateCountdown::RefreshMetar() {
   const std::string airport = Trim(host_.MonitoredAirport());
   if (airport.empty()) return;
-  std::string metar = fetcher_ ? fetcher_->FetchText(mod_.Server.Metar(airport)) : std::string();
-  for (char& c : metar)
-    if (c == '\n') c = ' ';
-  host_.SetMetarText(metar);
+  if (!fetch_) {
+    host_.SetMetarText({});
+    return;
+  }
+  fetch_->FetchText(receiver_.get(), mod_.Server.Metar(airport), [this, airport](std::string metar) {
+    // The reply belongs to the airport it was asked for; the user may have chosen another one meanwhile.
+    if (Trim(host_.MonitoredAirport()) != airport) return;
+    for (char& c : metar)
+      if (c == '\n') c = ' ';
+    host_.SetMetarText(metar);
+  });
 }
 
 void TUpdateCountdown::PostProcess() {

@@ -1,7 +1,10 @@
 #pragma once
 // The update countdown (the one-second tick of Timer_seg): counts the seconds to the next download, requests
 // it when the count is full, refreshes the METAR of the monitored airport at the same moment, runs the weather
-// post-processing after a finished download and keeps the UTC clock of the status bar current. Main thread.
+// post-processing after a finished download and keeps the UTC clock of the status bar current. Main thread;
+// the METAR is fetched in the background and applied when it arrives.
+#include <QObject>
+#include <memory>
 #include <string>
 
 #include "flightdata/Tfligmodu.h"
@@ -9,7 +12,7 @@
 
 namespace skyloom {
 
-class HttpFetcher;
+class AsyncFetch;
 
 class CountdownHost {
  public:
@@ -18,7 +21,6 @@ class CountdownHost {
   virtual bool DownloadInternetDataChecked() = 0;
   // "Do Updates", on a page that is never shown; checked unless a test unchecks it.
   virtual bool DoUpdatesChecked() { return true; }
-  virtual void SetStatusPanel(int panel, const std::string& text) = 0;
   // Request a download (the worker's request operation).
   virtual void RequestDownload() = 0;
   // The airport box of the monitor page and the METAR text box beside it.
@@ -29,12 +31,13 @@ class CountdownHost {
   virtual UtcSeconds CurrentUtc() { return NowUtc(); }
 };
 
-inline constexpr int kCountdownSeconds = 30;
+inline constexpr int kCountdownSeconds = CountdownCounter::kDue;
 
 class TUpdateCountdown {
  public:
-  TUpdateCountdown(Tfligmodu& mod, CountdownHost& host, HttpFetcher* fetcher)
-      : mod_(mod), host_(host), fetcher_(fetcher) {}
+  // Without `fetch` no METAR is requested and the box is emptied.
+  TUpdateCountdown(Tfligmodu& mod, CountdownHost& host, AsyncFetch* fetch);
+  ~TUpdateCountdown();
 
   // One tick of Timer_seg.
   void Timer_seg();
@@ -46,7 +49,9 @@ class TUpdateCountdown {
 
   Tfligmodu& mod_;
   CountdownHost& host_;
-  HttpFetcher* fetcher_;
+  AsyncFetch* fetch_;
+  // A METAR reply arriving after the countdown has gone is dropped: it is addressed to this object.
+  std::unique_ptr<QObject> receiver_;
   UtcSeconds lastTick_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "lists/FlightGridColumns.h"
 #include "lists/FlightGridModel.h"
 #include "lists/FlightImageSource.h"
+#include "platform/DebugLog.h"
 #include "platform/DateTime.h"
 #include "platform/GeoUnits.h"
 #include "platform/Text.h"
@@ -191,6 +192,7 @@ void FlightCellPainter::PaintCell(QPainter& painter, const FlightGridModel& mode
     }
   } catch (...) {
     // A cell that cannot be read or drawn keeps what was already painted.
+    LogCaught("Flight grid cell not drawn");
   }
 }
 

@@ -36,14 +36,14 @@ int FlightGridModel::DataCount() const {
   switch (id_) {
     case FlightGridId::StringGrid4: return static_cast<int>(lists_.SearchResults.size()) + 1;
     case FlightGridId::StringGrid1: return fligmodu_.Store.Count() + 1;
-    case FlightGridId::StringGrid2: return fligmodu_.FollowedFlight != -1 ? 1 : 0;
+    case FlightGridId::StringGrid2: return fligmodu_.Selection.IsFollowing() ? 1 : 0;
     default: return static_cast<int>(RowList()->size());
   }
 }
 
 int FlightGridModel::RecordForGridRow(int gridRow) const {
   if (gridRow < 1) return -1;
-  if (id_ == FlightGridId::StringGrid2) return fligmodu_.FollowedFlight;
+  if (id_ == FlightGridId::StringGrid2) return fligmodu_.Selection.Followed();
   if (id_ == FlightGridId::StringGrid1) return gridRow - 1;
   const std::vector<int>& list = *RowList();
   const auto at = static_cast<std::size_t>(gridRow - 1);

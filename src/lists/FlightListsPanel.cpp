@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -20,7 +21,6 @@
 #include "lists/FlightGridView.h"
 #include "lists/FlightImageSource.h"
 #include "lists/FlightLegends.h"
-#include "lists/FlightMapLink.h"
 #include "lists/ListsHost.h"
 #include "lists/MonitorArea.h"
 #include "lists/MonitorLists.h"
@@ -57,11 +57,12 @@ QLabel* CaptionBar(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-FlightListsPanel::FlightListsPanel(Tfligmodu& fligmodu, const FlightImageSource* images, FlightMapLink* maps,
-                                   ListsHost* host, QWidget* parent)
-    : QWidget(parent), fligmodu_(fligmodu), images_(images), maps_(maps), host_(host) {
+FlightListsPanel::FlightListsPanel(Tfligmodu& fligmodu, const FlightImageSource* images, ListsHost* host,
+                                   QWidget* parent)
+    : QWidget(parent), fligmodu_(fligmodu), images_(images), host_(host) {
   setObjectName("Panel1");
-  fligmodu_.FollowedFlight = -1;
+  fligmodu_.Selection.StopFollowing();
+  selectionToken_ = fligmodu_.Selection.Subscribe([this](FlightSelection::Change c) { SelectionChanged(c); });
   painter_ = new FlightCellPainter(images_, this);
 
   MakeGrid(FlightGridId::StringGrid14, "StringGrid14");
@@ -73,6 +74,9 @@ FlightListsPanel::FlightListsPanel(Tfligmodu& fligmodu, const FlightImageSource*
 
   inspectorBar_ = new QTabWidget(this);
   inspectorBar_->setObjectName("InspectorBar1");
+  // Every page tab shows its whole caption, so the tabs count in the panel's minimum width.
+  inspectorBar_->tabBar()->setUsesScrollButtons(false);
+  inspectorBar_->tabBar()->setElideMode(Qt::ElideNone);
   inspectorBar_->addTab(BuildMonitorPage(), "Airport/Fleet Monitor");
   auto* searchPage = new QWidget;
   searchPage->setObjectName("SearchPage");
@@ -113,7 +117,7 @@ FlightListsPanel::FlightListsPanel(Tfligmodu& fligmodu, const FlightImageSource*
   connect(inspectorBar_, &QTabWidget::currentChanged, this, &FlightListsPanel::PageChanged);
 }
 
-FlightListsPanel::~FlightListsPanel() = default;
+FlightListsPanel::~FlightListsPanel() { fligmodu_.Selection.Unsubscribe(selectionToken_); }
 
 FlightGridView* FlightListsPanel::MakeGrid(FlightGridId id, const char* name) {
   auto* model = new FlightGridModel(id, fligmodu_, lists_);
@@ -247,7 +251,8 @@ void FlightListsPanel::Loadgrid() {
   }
   Log("+ Loadgrid");
   const long long started = TickCountMs();
-  if (maps_) maps_->ArrangeFlightLabels();
+  MapLink& maps = fligmodu_.Maps();
+  maps.ArrangeFlightLabels();
 
   MonitorFilter filter;
   filter.airline = Trim(airlineBox_->currentText().toLatin1().toStdString());
@@ -267,12 +272,10 @@ void FlightListsPanel::Loadgrid() {
   lists_.MonitorList3 = std::move(result.list3);
 
   SetMonitorLayout(lists_.MonitorMode);
-  if (maps_) {
-    if (lists_.MonitorMode == 1)
-      maps_->SetFlightLegend("Arrivals", "Departures", "", false);
-    else
-      maps_->SetFlightLegend("Leveled", "Climbing", "Descending", true);
-  }
+  if (lists_.MonitorMode == 1)
+    maps.SetFlightLegend("Arrivals", "Departures", "", false);
+  else
+    maps.SetFlightLegend("Leveled", "Climbing", "Descending", true);
 
   const std::pair<FlightGridId, const std::vector<int>*> monitorGrids[] = {
       {FlightGridId::StringGrid14, &lists_.MonitorList1},
@@ -303,12 +306,13 @@ void FlightListsPanel::RowSelected(FlightGridId grid, int gridRow) {
     SelectFlight(record, true);
   } catch (...) {
     // A row that cannot be selected leaves the grid as it was.
+    LogCaught("Flight row not selected");
   }
 }
 
 void FlightListsPanel::SelectFlight(int record, bool fromGrid) {
-  if (record == fligmodu_.SelectedFlight) return;
-  ReselectFlight(record);
+  if (record == fligmodu_.Selection.Selected()) return;
+  fligmodu_.Selection.Select(record);
   if (fromGrid) return;
   try {
     const FlightStore& store = fligmodu_.Store;
@@ -328,35 +332,42 @@ void FlightListsPanel::SelectFlight(int record, bool fromGrid) {
       default: break;
     }
   } catch (...) {
-    // Selection errors are ignored; the grids keep their rows.
+    // Selection errors leave the grids on their rows.
+    LogCaught("Flight grids not moved to the selection");
   }
 }
 
-void FlightListsPanel::ReselectFlight(int record) {
-  fligmodu_.SelectedFlight = record;
+void FlightListsPanel::SelectionChanged(FlightSelection::Change change) {
+  if (change == FlightSelection::Change::Followed) {
+    Grid(FlightGridId::StringGrid2)->viewport()->update();
+    return;
+  }
   try {
+    const int record = fligmodu_.Selection.Selected();
     const FlightStore& store = fligmodu_.Store;
     if (record < 0 || record >= store.Count()) return;
     const int mapIndex = store.MapIndex(record);
-    if (mapIndex == -1) return;
-    if (maps_) maps_->MarkSelectedSymbol(mapIndex);
+    if (mapIndex != -1) fligmodu_.Maps().MarkSelectedSymbol(mapIndex);
   } catch (...) {
-    // As above: the selection stands even when a map could not be told.
+    // The selection stands even when a map could not be told.
+    LogCaught("Selected flight not marked on the maps");
   }
 }
 
 void FlightListsPanel::ShowFlightInfo(int record) {
   try {
     const FlightStore& store = fligmodu_.Store;
-    if (!maps_ || !maps_->AnyMapWindowOpen() || record < 0 || record >= store.Count()) return;
+    MapLink& maps = fligmodu_.Maps();
+    if (!maps.AnyMapWindowOpen() || record < 0 || record >= store.Count()) return;
     const int mapIndex = store.MapIndex(record);
-    if (mapIndex != -1) maps_->ShowSymbolInfo(mapIndex);
+    if (mapIndex != -1) maps.ShowSymbolInfo(mapIndex);
   } catch (...) {
+    LogCaught("Flight information not shown");
   }
 }
 
 void FlightListsPanel::FlightDoubleClicked() {
-  const int record = fligmodu_.SelectedFlight;
+  const int record = fligmodu_.Selection.Selected();
   const FlightStore& store = fligmodu_.Store;
   if (record < 0 || record >= store.Count()) return;
   if (host_ && !host_->FlightPassesFilters(record)) {
@@ -365,10 +376,10 @@ void FlightListsPanel::FlightDoubleClicked() {
   }
   const int mapIndex = store.MapIndex(record);
   if (mapIndex == -1) {
-    if (host_) host_->ShowStatus(0, "Flight without position information", 63);
+    fligmodu_.Status().ShowStatus(StatusType::Info, "Flight without position information", StatusKind::Plain);
     return;
   }
-  if (maps_) maps_->CenterOnSymbol(mapIndex);
+  fligmodu_.Maps().CenterOnSymbol(mapIndex);
   ShowFlightInfo(record);
 }
 
@@ -387,7 +398,7 @@ void FlightListsPanel::LocateFlight() {
     locateBox_->setEditText(text);
   }
   locateResult_->setText("Flight Found.");
-  ShowFlightInfo(fligmodu_.SelectedFlight);
+  ShowFlightInfo(fligmodu_.Selection.Selected());
 }
 
 }  // namespace skyloom

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 
+#include "flightdata/FlightSelection.h"
 #include "lists/FlightRowLists.h"
 
 class QAction;
@@ -22,7 +23,6 @@ class FlightCellPainter;
 class FlightGridView;
 class FlightImageSource;
 class FlightLegends;
-class FlightMapLink;
 class ListsHost;
 class MonitorArea;
 class Tfligmodu;
@@ -30,8 +30,9 @@ class Tfligmodu;
 class FlightListsPanel : public QWidget {
   Q_OBJECT
  public:
-  // The interfaces may be null (no pictures, no map windows, no host); they must outlive the panel.
-  FlightListsPanel(Tfligmodu& fligmodu, const FlightImageSource* images, FlightMapLink* maps, ListsHost* host,
+  // The interfaces may be null (no pictures, no host); they must outlive the panel. The map windows, the
+  // status bar and the selection are the module's (Maps(), Status(), Selection).
+  FlightListsPanel(Tfligmodu& fligmodu, const FlightImageSource* images, ListsHost* host,
                    QWidget* parent = nullptr);
   ~FlightListsPanel() override;
 
@@ -63,9 +64,9 @@ class FlightListsPanel : public QWidget {
   // Called after every load with store count + 1.
   void SetAllFlightsRowCount(int rows) { SetListRowCount(FlightGridId::StringGrid1, rows); }
   void RepaintFlightGrids();
+  // Selects the record (through the module's FlightSelection); from a grid row, or else the grid of the current
+  // page moves to it.
   void SelectFlight(int record, bool fromGrid);
-  // After a load the flight symbols are new, so the selection is applied even to the same index.
-  void ReselectFlight(int record);
   void ShowFlightInfo(int record);
   // Double-click on a flight grid: acts on the selected flight.
   void FlightDoubleClicked();
@@ -85,11 +86,13 @@ class FlightListsPanel : public QWidget {
   void RowSelected(FlightGridId grid, int gridRow);
   void PageChanged(int page);
   void SetMonitorLayout(int mode);
+  // The selection changed (here or after a load): the map windows mark the selected symbol.
+  void SelectionChanged(FlightSelection::Change change);
 
   Tfligmodu& fligmodu_;
   const FlightImageSource* images_;
-  FlightMapLink* maps_;
   ListsHost* host_;
+  int selectionToken_ = 0;
   FlightRowLists lists_;
 
   FlightCellPainter* painter_ = nullptr;

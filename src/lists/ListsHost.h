@@ -1,7 +1,7 @@
 #pragma once
-// What the flight lists need of the main window and of the filters: the status bar, the visibility predicate
-// and the compiled Fleet Watch identifiers. Defaults let the lists run on their own (every flight visible,
-// Fleet Watch empty, no status bar).
+// What the flight lists need of the filters: the visibility predicate and the compiled Fleet Watch
+// identifiers. Defaults let the lists run on their own (every flight visible, Fleet Watch empty). The status
+// bar, the map windows and the selection come from the flight data module.
 #include <string>
 
 namespace skyloom {
@@ -10,8 +10,6 @@ class ListsHost {
  public:
   virtual ~ListsHost() = default;
 
-  // Status message of the main window's message panel (type, text, kind).
-  virtual void ShowStatus(int type, const std::string& text, int kind) {}
   virtual bool FlightPassesFilters(int record) { return true; }
   // Exact, case-insensitive membership in the compiled Fleet Watch list.
   virtual bool InFleetIds(const std::string& id) { return false; }

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "flightdata/FlightStore.h"
 #include "refdata/DerivedFlightValues.h"
 #include "refdata/ReferenceData.h"
 
@@ -52,12 +53,16 @@ QImage WithTransparentColor(const QImage& image, std::uint32_t tcolor) {
 ReferenceImageSource::ReferenceImageSource(const FlightStore& store, const ReferenceData& ref)
     : store_(store), ref_(ref), icons_{DrawnIcon(0), DrawnIcon(1), DrawnIcon(2)} {}
 
-int ReferenceImageSource::AirlineLogoIndex(int record) const { return skyloom::AirlineLogoIndex(store_, record, ref_); }
+int ReferenceImageSource::AirlineLogoIndex(int record) const {
+  if (record < 0 || record >= store_.Count()) return -1;
+  return skyloom::AirlineLogoIndex(store_.FlightId(record), ref_);
+}
 
 QImage ReferenceImageSource::AirlineLogo(int row) const { return ImageAt(ref_.ImageListAirlineLogos(), row); }
 
 std::string ReferenceImageSource::SilhouetteIndex(int record) const {
-  return skyloom::SilhouetteIndex(store_, record, ref_);
+  if (record < 0 || record >= store_.Count()) return {};
+  return skyloom::SilhouetteIndex(store_.AircraftType(record), ref_);
 }
 
 QImage ReferenceImageSource::Silhouette(int row) const {

@@ -6,11 +6,12 @@
 #include <numbers>
 #include <string>
 
-#include "globe/Duded3.h"
-#include "globe/GlobeCanvas.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
-#include "globe/Projection.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeCanvas.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
+#include "globe/engine/Projection.h"
+#include "globe/aviation/AviationPainter.h"
 #include "mapwin/FlightSymbols.h"
 #include "mapwin/LabelOverlap.h"
 #include "platform/Text.h"
@@ -72,10 +73,11 @@ bool MoveFlightLabel(TDuded3& globe, TGlobeLayer& symbols, int symbolIndex, int 
   return true;
 }
 
-int FlightSymbolAt(const TDuded3& globe, const TGlobeLayer& symbols, int x, int y) {
-  const int n = std::min(static_cast<int>(globe.objvisA.size()), symbols.ObjectCount());
+int FlightSymbolAt(TDuded3& globe, const TGlobeLayer& symbols, int x, int y) {
+  const std::vector<TLabelBook::TAircraft>& book = LabelBook(globe).Aircraft;
+  const int n = std::min(static_cast<int>(book.size()), symbols.ObjectCount());
   for (int k = 0; k < n; ++k) {
-    if (globe.objvisA[static_cast<std::size_t>(k)] == "0") continue;
+    if (!book[static_cast<std::size_t>(k)].Drawn) continue;
     const TGlobeObject* o = symbols.GetObject(k);
     if (PixelInLabelRect(o->SymbolRect, x, y) || PixelInLabelRect(o->TitleRect, x, y)) return k;
   }

@@ -24,8 +24,8 @@ void ApplyLabelMove(TGlobeObject& symbol, const LabelMove& move);
 // is no such symbol or its position is off the view.
 bool MoveFlightLabel(TDuded3& globe, TGlobeLayer& symbols, int symbolIndex, int px, int py);
 
-// The first symbol, in objvisA order, drawn in the last paint whose symbol or label rectangle holds the pixel
+// The first symbol, in the order of the label book's aircraft entries, drawn in the last paint whose symbol or label rectangle holds the pixel
 // (bounds inclusive); -1 for none.
-int FlightSymbolAt(const TDuded3& globe, const TGlobeLayer& symbols, int x, int y);
+int FlightSymbolAt(TDuded3& globe, const TGlobeLayer& symbols, int x, int y);
 
 }  // namespace skyloom

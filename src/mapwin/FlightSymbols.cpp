@@ -7,13 +7,14 @@
 
 #include "flightdata/FlightStore.h"
 #include "flightdata/MapLink.h"
-#include "globe/AviationSample.h"
-#include "globe/Duded3.h"
-#include "globe/GlobeAttributes.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
-#include "globe/GlobeUnits.h"
-#include "globe/PointPresenter.h"
+#include "globe/aviation/AviationPainter.h"
+#include "globe/aviation/AviationSample.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeAttributes.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
+#include "globe/engine/GlobeUnits.h"
+#include "globe/engine/PointPresenter.h"
 #include "mapwin/LabelPasses.h"
 #include "platform/DebugLog.h"
 #include "platform/Text.h"
@@ -109,9 +110,7 @@ TGlobeObject* AddFlightSymbol(const FlightLayers& l, int line, int initialCode) 
     track->State |= FLIGHT_TRACK_FLAG;
     track->SetHidden(true);
   }
-  l.globe.objvisA.push_back("0");
-  l.globe.objvisA_L.push_back(std::to_string(l.symbols.Index()));
-  l.globe.objvisA_D.push_back("0");
+  LabelBook(l.globe).Aircraft.push_back({false, l.symbols.Index(), false});
   return symbol;
 }
 
@@ -120,8 +119,8 @@ void RemoveFlightSymbol(const FlightLayers& l, int index) noexcept {
     if (TGlobeObject* o = l.symbols.GetObject(index)) o->DeleteObject();
     if (l.tracks)
       if (TGlobeObject* o = l.tracks->GetObject(index)) o->DeleteObject();
-    for (auto* list : {&l.globe.objvisA, &l.globe.objvisA_L, &l.globe.objvisA_D})
-      if (index >= 0 && static_cast<std::size_t>(index) < list->size()) list->erase(list->begin() + index);
+    std::vector<TLabelBook::TAircraft>& book = LabelBook(l.globe).Aircraft;
+    if (index >= 0 && static_cast<std::size_t>(index) < book.size()) book.erase(book.begin() + index);
   } catch (const std::exception& e) {
     Log(std::string("RemoveFlightSymbol: ") + e.what());
   } catch (...) {
@@ -129,7 +128,7 @@ void RemoveFlightSymbol(const FlightLayers& l, int index) noexcept {
 }
 
 void RemoveAllFlightSymbols(const FlightLayers& l) noexcept {
-  const int count = std::max(l.symbols.ObjectCount(), static_cast<int>(l.globe.objvisA.size()));
+  const int count = std::max(l.symbols.ObjectCount(), static_cast<int>(LabelBook(l.globe).Aircraft.size()));
   for (int k = count - 1; k >= 0; --k) RemoveFlightSymbol(l, k);
 }
 

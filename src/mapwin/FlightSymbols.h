@@ -1,14 +1,14 @@
 #pragma once
 // The flight layer of one globe: per in-flight record a two-point symbol whose title is the flight label record
-// (the only thing the aircraft presenter reads), a track object at the same index, and the globe's objvisA
-// lists kept one entry per symbol. Object k of both layers and entry k of the lists belong to map index k.
+// (the only thing the aircraft presenter reads), a track object at the same index, and the globe's label book
+// kept one aircraft entry per symbol. Object k of both layers and entry k of the book belong to map index k.
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "flightdata/TrackPoint.h"
-#include "globe/FlightDrawHost.h"
+#include "globe/aviation/FlightDrawHost.h"
 
 namespace skyloom {
 
@@ -52,9 +52,9 @@ std::string CreationTitle(int code, int line);
 // Every field is cut to its width.
 std::string FlightSymbolTitle(const std::string& old, const FlightStore& store, int line);
 
-// Symbol and track at the end of their layers and the three list entries ("0", the symbols' layer, "0").
+// Symbol and track at the end of their layers and an undrawn aircraft entry of the symbols' layer in the book.
 TGlobeObject* AddFlightSymbol(const FlightLayers& layers, int line, int initialCode);
-// Deletes symbol, track and list entries at `index`; errors are swallowed.
+// Deletes symbol, track and book entry at `index`; errors are swallowed.
 void RemoveFlightSymbol(const FlightLayers& layers, int index) noexcept;
 // From the highest index down to 0.
 void RemoveAllFlightSymbols(const FlightLayers& layers) noexcept;

@@ -1,7 +1,7 @@
 #pragma once
 // The overlap test of the label passes over the rectangles the presenters record (pixels, right and bottom
 // inclusive).
-#include "globe/GlobeTypes.h"
+#include "globe/engine/GlobeTypes.h"
 
 namespace skyloom {
 

@@ -3,14 +3,14 @@
 #include <QImage>
 #include <QPainter>
 
-#include <charconv>
 #include <string>
 
-#include "globe/Duded3.h"
-#include "globe/GlobeCanvas.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
-#include "globe/GlobePresenter.h"
+#include "globe/aviation/AviationPainter.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeCanvas.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
+#include "globe/engine/GlobePresenter.h"
 #include "mapwin/FlightSymbols.h"
 #include "mapwin/LabelOverlap.h"
 #include "platform/DebugLog.h"
@@ -40,14 +40,7 @@ class OffPictureTarget {
   QPainter painter_;
 };
 
-int ParseIndex(const std::string& text) {
-  int v = -1;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  return r.ec == std::errc() && r.ptr == text.data() + text.size() ? v : -1;
-}
-
-TGlobeObject* ObjectOf(TDuded3& globe, const std::string& layerIndex, int objectIndex) {
-  const int li = ParseIndex(layerIndex);
+TGlobeObject* ObjectOf(TDuded3& globe, int li, int objectIndex) {
   if (li < 0 || li >= globe.LayerCount()) return nullptr;
   return globe.GetLayer(li)->GetObject(objectIndex);
 }
@@ -107,10 +100,9 @@ void ArrangeFlightLabels(TDuded3& globe, TGlobeLayer& symbols) {
   try {
     // The lists of the last paint belong to the view it drew; the pass measures the current one.
     const auto n = static_cast<std::size_t>(symbols.ObjectCount());
-    globe.objvisA.assign(n, "0");
-    globe.objvisA_L.assign(n, "0");
-    globe.objvisA_D.assign(n, "0");
-    globe.Countdrawn = 0;
+    TLabelBook& book = LabelBook(globe);
+    book.Aircraft.assign(n, {});
+    book.DrawnAircraft = 0;
     TGlobePresenter* presenter = symbols.GetPresenter(0);
     if (!presenter) return;
     for (TGlobeObject* o : symbols.Objects())
@@ -119,8 +111,9 @@ void ArrangeFlightLabels(TDuded3& globe, TGlobeLayer& symbols) {
     // The labelled symbols are fixed by now: a redraw of one of them changes no list entry.
     std::vector<TGlobeObject*> labelled;
     for (std::size_t k = 0; k < n; ++k) {
-      if (globe.objvisA[k] == "0" || globe.objvisA_D[k] == "0") continue;
-      TGlobeObject* o = ObjectOf(globe, globe.objvisA_L[k], static_cast<int>(k));
+      const TLabelBook::TAircraft& entry = book.Aircraft[k];
+      if (!entry.Drawn || !entry.Labelled) continue;
+      TGlobeObject* o = ObjectOf(globe, entry.LayerIndex, static_cast<int>(k));
       if (o && !o->Hidden()) labelled.push_back(o);
     }
     for (TGlobeObject* o : labelled) {
@@ -162,11 +155,10 @@ void ArrangeItemLabels(TDuded3& globe) {
       TGlobeLayer* layer;
     };
     std::vector<Entry> entries;
-    const std::size_t n = std::min(globe.objvisI.size(), globe.objvisI_L.size());
-    for (std::size_t k = 0; k < n; ++k) {
-      const int li = ParseIndex(globe.objvisI_L[k]);
+    for (const TLabelBook::TItem& item : LabelBook(globe).Items) {
+      const int li = item.LayerIndex;
       TGlobeLayer* layer = li >= 0 && li < globe.LayerCount() ? globe.GetLayer(li) : nullptr;
-      TGlobeObject* o = layer ? layer->GetObject(ParseIndex(globe.objvisI[k])) : nullptr;
+      TGlobeObject* o = layer ? layer->GetObject(item.ObjectIndex) : nullptr;
       entries.push_back({o, layer});
     }
     for (Entry& e : entries) {
@@ -200,8 +192,7 @@ void ArrangeItemLabels(TDuded3& globe) {
 }
 
 void MeasureItemLabels(TDuded3& globe, const std::vector<TGlobeLayer*>& itemLayers) {
-  globe.objvisI.clear();
-  globe.objvisI_L.clear();
+  LabelBook(globe).Items.clear();
   OffPictureTarget target(globe.Canvas());
   for (TGlobeLayer* layer : itemLayers) {
     if (!layer) continue;

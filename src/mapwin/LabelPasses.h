@@ -31,13 +31,13 @@ int NextItemPresenterIndex(int alignment);
 // Most presenter moves an item title makes in one pass (the eight presenters of a labelled layer).
 constexpr int MAX_ITEM_MOVES = 8;
 
-// Redraws every shown symbol of the layer to measure it (the objvisA lists and the drawn count start afresh),
+// Redraws every shown symbol of the layer to measure it (the book's aircraft entries and count start afresh),
 // then moves the labels of the labelled symbols off the others' symbols and labels.
 void ArrangeFlightLabels(TDuded3& globe, TGlobeLayer& symbols);
-// The navaid and airport titles recorded in objvisI: off each other's symbols and titles. Nothing happens at
+// The navaid and airport titles recorded in the label book: off each other's symbols and titles. Nothing happens at
 // altitude 30,000,001 GU or more.
 void ArrangeItemLabels(TDuded3& globe);
-// Records the item titles of the current view afresh: objvisI cleared, the given layers drawn off the picture.
+// Records the item titles of the current view afresh: the book's items cleared, the given layers drawn off the picture.
 void MeasureItemLabels(TDuded3& globe, const std::vector<TGlobeLayer*>& itemLayers);
 
 // What a map window runs after a zoom (itemPassRuns 1) or a pan or paint (2): measure, ArrangeFlightLabels,

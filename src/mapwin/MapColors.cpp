@@ -3,12 +3,12 @@
 #include <cctype>
 #include <map>
 
-#include "globe/Duded3.h"
-#include "globe/GlobeAttributes.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
-#include "globe/GlobePresenter.h"
-#include "globe/PointPresenter.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeAttributes.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
+#include "globe/engine/GlobePresenter.h"
+#include "globe/engine/PointPresenter.h"
 #include "mapwin/MapLayers.h"
 #include "platform/Text.h"
 

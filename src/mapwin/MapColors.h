@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "globe/GlobeTypes.h"
+#include "globe/engine/GlobeTypes.h"
 
 namespace skyloom {
 

@@ -12,13 +12,14 @@
 #include <QToolBar>
 #include <QWheelEvent>
 
-#include "globe/GlobeLayer.h"
+#include "globe/engine/GlobeLayer.h"
 #include "mapwin/MapLayers.h"
 #include "mapwin/MapListsSide.h"
 #include "mapwin/MapWindowSet.h"
 #include "mapwin/TglobForm.h"
 #include "platform/DebugLog.h"
 #include "platform/HttpFetch.h"
+#include "platform/AsyncFetch.h"
 
 namespace skyloom {
 
@@ -52,7 +53,6 @@ MapCommands::MapCommands(MapWindowSet& maps, QMainWindow& main, QObject* parent)
 
 MapCommands::~MapCommands() {
   if (qApp) qApp->removeEventFilter(this);
-  if (homeRequest_.joinable()) homeRequest_.join();
 }
 
 QAction* MapCommands::Find(const char* name) const { return main_.findChild<QAction*>(name); }
@@ -446,28 +446,17 @@ void MapCommands::SetFullScreen(bool on) {
   }
 }
 
-void MapCommands::SetLocationSource(HttpFetcher* fetcher, std::string address) {
-  fetcher_ = fetcher;
+void MapCommands::SetLocationSource(AsyncFetch* background, std::string address) {
+  background_ = background;
   locationAddress_ = std::move(address);
 }
 
 void MapCommands::RequestHome() {
-  if (!maps_.ActiveView() || !fetcher_) return;
+  if (!maps_.ActiveView() || !background_) return;
   // One request at a time; a click while one runs is ignored.
-  if (homeRequest_.joinable()) {
-    if (homeRunning_) return;
-    homeRequest_.join();
-  }
+  if (homeRunning_) return;
   homeRunning_ = true;
-  homeRequest_ = std::thread([this, fetcher = fetcher_, address = locationAddress_] {
-    std::string reply;
-    try {
-      reply = fetcher->FetchText(address);
-    } catch (const std::exception& e) {
-      reply.clear();
-    }
-    QMetaObject::invokeMethod(this, [this, reply] { HomeReplied(reply); }, Qt::QueuedConnection);
-  });
+  background_->FetchText(this, locationAddress_, [this](std::string reply) { HomeReplied(reply); });
 }
 
 void MapCommands::HomeReplied(const std::string& reply) {

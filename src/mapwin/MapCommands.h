@@ -7,7 +7,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 class QAction;
@@ -19,7 +18,7 @@ class QWidget;
 
 namespace skyloom {
 
-class HttpFetcher;
+class AsyncFetch;
 class MapWindowSet;
 class TglobForm;
 
@@ -31,7 +30,7 @@ class MapCommands : public QObject {
   ~MapCommands() override;
 
   // The fetch the home location request goes through, and its address.
-  void SetLocationSource(HttpFetcher* fetcher, std::string address);
+  void SetLocationSource(AsyncFetch* background, std::string address);
   // The 100 ms auto-rotate timer.
   void ConnectAutoRotateTimer(QTimer& timer);
   // Status messages and information boxes (message boxes unless replaced; tests replace them).
@@ -92,9 +91,8 @@ class MapCommands : public QObject {
   std::vector<Hidden> hidden_;
   Qt::WindowStates stateBefore_;
 
-  HttpFetcher* fetcher_ = nullptr;
+  AsyncFetch* background_ = nullptr;
   std::string locationAddress_;
-  std::thread homeRequest_;
   bool homeRunning_ = false;
 };
 

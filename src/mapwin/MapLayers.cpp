@@ -3,11 +3,12 @@
 #include <array>
 #include <filesystem>
 
-#include "globe/Duded3.h"
-#include "globe/GlobeAttributes.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobePresenter.h"
-#include "globe/PointPresenter.h"
+#include "globe/aviation/AviationPainter.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeAttributes.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobePresenter.h"
+#include "globe/engine/PointPresenter.h"
 #include "mapwin/MapColors.h"
 #include "mapwin/MapWindowError.h"
 #include "platform/DebugLog.h"
@@ -112,6 +113,23 @@ void CreateMapLayers(TDuded3& globe, const std::string& home, const MapColors& c
 
   RecolorMap(globe, colors);
   for (TGlobeLayer* layer : globe.Layers()) layer->SetAnimated(false);
+  ApplyMapLayerRoles(globe);
+  // Navaids, airports and aircraft are drawn by the aviation symbols.
+  AviationPainter(globe);
+}
+
+void ApplyMapLayerRoles(TDuded3& globe) {
+  static constexpr struct {
+    int index;
+    TLayerRole role;
+  } kRoles[] = {
+      {LAYER_LAKES, TLayerRole::CenterCaptionAfter}, {LAYER_ATC_BOUNDARIES, TLayerRole::Boundary},
+      {LAYER_AIRWAYS, TLayerRole::Airways},          {LAYER_AIRPORTS, TLayerRole::Airports},
+      {LAYER_ROUTES, TLayerRole::Routes},
+  };
+  for (int i = 0; i < globe.LayerCount(); ++i) globe.GetLayer(i)->SetRole(TLayerRole::None);
+  for (const auto& r : kRoles)
+    if (r.index < globe.LayerCount()) globe.GetLayer(r.index)->SetRole(r.role);
 }
 
 void CreateReferenceGlobe(TDuded3& globe, const std::string& home) {

@@ -66,6 +66,10 @@ std::string LayerFileName(const std::string& home, int index);
 // Flight symbols are not made here (the flight layer does that).
 void CreateMapLayers(TDuded3& globe, const std::string& home, const MapColors& colors);
 
+// Gives the layers that the engine draws differently their role (the map-centre caption after the lakes, the
+// ATC boundary segments, airways, airports, flight routes); every other layer has none.
+void ApplyMapLayerRoles(TDuded3& globe);
+
 // The hidden reference globe (25 x 27 pixels): L020, L002 with "PSTA", L022 with "PCTR", L005 in that order.
 void CreateReferenceGlobe(TDuded3& globe, const std::string& home);
 

@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "globe/Duded3.h"
-#include "globe/GlobeLayer.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
 #include "mapwin/MapColors.h"
 #include "mapwin/MapLayers.h"
 #include "platform/AppPaths.h"

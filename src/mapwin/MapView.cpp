@@ -1,7 +1,7 @@
 #include "mapwin/MapView.h"
 
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeUnits.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeUnits.h"
 #include "mapwin/MapLayers.h"
 #include "platform/DebugLog.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "globe/Duded3.h"
+#include "globe/engine/Duded3.h"
 #include "mapwin/MapClock.h"
 #include "mapwin/MapColors.h"
 #include "mapwin/MapSetup.h"
@@ -175,7 +175,7 @@ class MapView : private IGlobeHost {
  private:
   void DrawMapCenterCaption(TDuded3&) override;
   TColor BoundaryColor() override { return shared_.colors.Slot(MapColorSlot::Boundaries); }
-  TColor SelectedFlightColor() override { return shared_.colors.Slot(MapColorSlot::TrackMarker); }
+  TColor SelectedRouteColor() override { return shared_.colors.Slot(MapColorSlot::TrackMarker); }
   MapSetupFlags Flags() const { return {nightShade, autoRotate}; }
   void TakeFlags(const MapSetupFlags& f);
   MapSetupResult ApplyFileAsOneStep(const std::string& path);

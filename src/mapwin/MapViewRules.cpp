@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "globe/Duded3.h"
-#include "globe/GlobeUnits.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeUnits.h"
 #include "platform/GeoUnits.h"
 #include "platform/Text.h"
 

@@ -9,8 +9,9 @@
 #include "flightdata/FlightSelection.h"
 #include "flightdata/FlightStore.h"
 #include "flightdata/Tfligmodu.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
+#include "globe/aviation/AviationPainter.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
 #include "mapwin/FlightLabelMove.h"
 #include "mapwin/FlightSymbols.h"
 #include "mapwin/LabelPasses.h"
@@ -61,8 +62,6 @@ MapWindowSet::MapWindowSet(Tfligmodu& fligmodu, FlightSelection& selection, std:
   globe1_->SetClientSize(25, 27);
   CreateReferenceGlobe(*globe1_, home_);
   drawHost_ = std::make_unique<DrawHost>(*this);
-  // One host per process until each globe carries its own.
-  SetFlightDrawHost(drawHost_.get());
   selectionToken_ = selection_.Subscribe([this](FlightSelection::Change) { RepaintMapWindows(); });
   if (mdi_) connect(mdi_, &QMdiArea::subWindowActivated, this, &MapWindowSet::SubWindowActivated);
 }
@@ -81,9 +80,9 @@ MapWindowSet::~MapWindowSet() {
     form->OnPointerMove = nullptr;
     form->OnPointerDown = nullptr;
     form->OnPointerUp = nullptr;
+    SetFlightDrawHost(*form->Globe, nullptr);
     delete form->parentWidget();
   }
-  SetFlightDrawHost(nullptr);
 }
 
 IFlightDrawHost& MapWindowSet::DrawHostOf() const { return *drawHost_; }
@@ -151,6 +150,8 @@ TglobForm* MapWindowSet::CreateForm() {
   // From the first window's creation on, the store answers map indexes.
   fligmodu_.Store.SetMapWindowOpen(true);
   form->View().CreateLayers();
+  // Every window's aircraft ask the set's host (selection, filters, colours).
+  SetFlightDrawHost(*form->Globe, drawHost_.get());
   form->SetFlightLegend(legend_[0], legend_[1], legend_[2], legendThird_);
   BuildFlightSymbols(*form);
   return form;

@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "globe/GlobeCanvas.h"
-#include "globe/GlobeUnits.h"
+#include "globe/engine/GlobeCanvas.h"
+#include "globe/engine/GlobeUnits.h"
 #include "platform/DebugLog.h"
 
 namespace skyloom {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "globe/Duded3Window.h"
+#include "globe/engine/Duded3Window.h"
 #include "mapwin/MapView.h"
 
 class QAction;

@@ -40,6 +40,7 @@ std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user) 
       return 0;
     }
   } catch (...) {
+    LogCaught("HTTP fetch: the reply could not be stored");
     t->failed = true;
     return 0;
   }
@@ -143,9 +144,9 @@ bool CurlHttpFetcher::Get(const std::string& address, const std::function<bool(c
       if (curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url && requests > 0) *finalAddress = url;
     }
     return rc == CURLE_OK && !t.failed;
-  } catch (const std::exception&) {
-    return false;
   } catch (...) {
+    // The fetch never throws: a failure is an empty result, logged here so that it is not lost.
+    LogCaught("HTTP fetch of " + address);
     return false;
   }
 }
@@ -165,6 +166,7 @@ bool CurlHttpFetcher::FetchStream(const std::string& address, Stream& out, std::
   try {
     start = out.Position();
   } catch (...) {
+    LogCaught("HTTP fetch: the target stream has no position");
     return false;
   }
   const std::function<bool(const char*, std::size_t)> sink = [&](const char* d, std::size_t n) {
@@ -178,6 +180,7 @@ bool CurlHttpFetcher::FetchStream(const std::string& address, Stream& out, std::
       out.Seek(start, SeekOrigin::Begin);
     }
   } catch (...) {
+    LogCaught("HTTP fetch: the target stream could not be cut back");
   }
   return false;
 }

@@ -2,18 +2,20 @@
 // UTC date-times as whole seconds since 1970-01-01 00:00:00, and the fixed "yyyymmddhhnn" texts of the
 // flight data.
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/Error.h"
 
 namespace skyloom {
 
 using UtcSeconds = std::int64_t;
 constexpr std::int64_t kSecondsPerDay = 86400;
 
-class EConvertError : public std::runtime_error {
+class EConvertError : public Error {
  public:
-  using std::runtime_error::runtime_error;
+  using Error::Error;
+  const char* Subsystem() const noexcept override { return "conversion"; }
 };
 
 struct CivilTime {

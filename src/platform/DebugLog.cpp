@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -88,6 +89,23 @@ void Log(std::string_view message, int level) {
 long long TickCountMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string CurrentErrorText() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+void LogCaught(std::string_view where) {
+  std::string line(where);
+  line += ": ";
+  line += CurrentErrorText();
+  Log(line);
 }
 
 }  // namespace skyloom

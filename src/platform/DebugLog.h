@@ -19,6 +19,13 @@ int DebugLogThresholdFor(std::string_view commandLine);
 
 void Log(std::string_view message, int level = 1);
 
+// The message of the exception being handled ("unknown error" for one that is no std::exception); call it
+// inside a catch block only.
+std::string CurrentErrorText();
+// For a catch block that goes on after an error: logs `where` + ": " + what was caught, so nothing is swallowed
+// without a trace.
+void LogCaught(std::string_view where);
+
 // Milliseconds of a monotonic tick counter, for the durations the log reports.
 long long TickCountMs();
 

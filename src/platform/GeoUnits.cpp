@@ -18,4 +18,10 @@ std::int32_t DecimalDegreesToGU(double degrees) {
   return static_cast<std::int32_t>(gu);
 }
 
+std::int32_t AirportDegreesToGU(double degrees) {
+  const double gu = RoundHalfEven(degrees * 3600.0 * kGUPerSecond);
+  if (!(gu > -2147483648.0 && gu < 2147483647.0)) return 0;
+  return static_cast<std::int32_t>(gu);
+}
+
 }  // namespace skyloom

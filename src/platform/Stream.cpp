@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
+#include "platform/Error.h"
 
 namespace skyloom {
 namespace {
@@ -26,11 +26,11 @@ std::size_t CopyOut(std::string_view data, std::int64_t& pos, void* buffer, std:
 
 }  // namespace
 
-std::size_t Stream::Write(const void*, std::size_t) { throw std::runtime_error("stream is read-only"); }
-void Stream::SetSize(std::int64_t) { throw std::runtime_error("stream is read-only"); }
+std::size_t Stream::Write(const void*, std::size_t) { throw EStreamError("stream is read-only"); }
+void Stream::SetSize(std::int64_t) { throw EStreamError("stream is read-only"); }
 
 void Stream::ReadExact(void* buffer, std::size_t count) {
-  if (Read(buffer, count) != count) throw std::runtime_error("stream read error");
+  if (Read(buffer, count) != count) throw EStreamError("stream read error");
 }
 
 std::int64_t MemoryStream::Seek(std::int64_t offset, SeekOrigin origin) {

@@ -6,9 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Error.h"
+
 namespace skyloom {
 
 enum class SeekOrigin { Begin, Current, End };
+
+// A read past the end of ReadExact, or a write to a read-only stream.
+class EStreamError : public Error {
+ public:
+  using Error::Error;
+  const char* Subsystem() const noexcept override { return "stream"; }
+};
 
 class Stream {
  public:
@@ -19,11 +28,11 @@ class Stream {
   virtual std::int64_t Seek(std::int64_t offset, SeekOrigin origin) = 0;
   virtual std::size_t Read(void* buffer, std::size_t count) = 0;
   virtual bool Writable() const { return false; }
-  // Writable streams only; others throw std::runtime_error.
+  // Writable streams only; others throw EStreamError.
   virtual std::size_t Write(const void* buffer, std::size_t count);
   virtual void SetSize(std::int64_t size);
 
-  // Reads exactly count bytes or throws std::runtime_error("stream read error").
+  // Reads exactly count bytes or throws EStreamError("stream read error").
   void ReadExact(void* buffer, std::size_t count);
 };
 

@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "flightdata/FlightStore.h"
 #include "platform/GeoUnits.h"
 #include "platform/Text.h"
 #include "refdata/FlightIdRules.h"
@@ -13,50 +12,43 @@ namespace skyloom {
 
 namespace {
 
-bool ValidLine(const FlightStore& store, int line) { return line >= 0 && line < store.Count(); }
-
-int DistanceToAirport(const FlightStore& store, int line, const ReferenceData& ref, const std::string& code) {
+int DistanceToAirport(double longitude, double latitude, const std::string& code, const ReferenceData& ref) {
   const auto airport = ref.FindAirportRow(code);
   if (!airport) return -1;
   const GUPoint at = ref.AirportPosition(code);
   if (at.Long == 0 && at.Lat == 0) return -1;
-  const std::int64_t lon = DecimalDegreesToGU(store.Longitude(line));
-  const std::int64_t lat = DecimalDegreesToGU(store.Latitude(line));
+  const std::int64_t lon = DecimalDegreesToGU(longitude);
+  const std::int64_t lat = DecimalDegreesToGU(latitude);
   return static_cast<int>(GUToNauticalMiles(GreatCircleDistance(lon, lat, at.Long, at.Lat)));
+}
+
+int GuardedDistance(double longitude, double latitude, const std::string& code, const ReferenceData& ref) {
+  try {
+    return DistanceToAirport(longitude, latitude, code, ref);
+  } catch (const std::exception&) {
+    return 0;
+  }
 }
 
 }  // namespace
 
-int AirlineLogoIndex(const FlightStore& store, int line, const ReferenceData& ref) {
-  if (!ValidLine(store, line)) return -1;
-  const std::string id = store.FlightId(line);
+int AirlineLogoIndex(const std::string& id, const ReferenceData& ref) {
   if (id.empty() || IsGeneralAviationId(id)) return -1;
   const std::string idx = ref.AirlineLogoIdx(ToUpper(id.substr(0, 3) + ".BMP"));
   const auto value = ParseInteger(Trim(idx));
   return value && *value >= 0 && *value < ref.ImageListAirlineLogos().Count() ? static_cast<int>(*value) : -1;
 }
 
-std::string SilhouetteIndex(const FlightStore& store, int line, const ReferenceData& ref) {
-  if (!ValidLine(store, line)) return {};
-  return ref.SilhouetteIdx(ToUpper(store.AircraftType(line) + ".BMP"));
+std::string SilhouetteIndex(const std::string& aircraftType, const ReferenceData& ref) {
+  return ref.SilhouetteIdx(ToUpper(aircraftType + ".BMP"));
 }
 
-int DistanceFromOrigin(const FlightStore& store, int line, const ReferenceData& ref) {
-  if (!ValidLine(store, line)) return 0;
-  try {
-    return DistanceToAirport(store, line, ref, store.Origin(line));
-  } catch (const std::exception&) {
-    return 0;
-  }
+int DistanceFromOrigin(double longitude, double latitude, const std::string& origin, const ReferenceData& ref) {
+  return GuardedDistance(longitude, latitude, origin, ref);
 }
 
-int DistanceToDestination(const FlightStore& store, int line, const ReferenceData& ref) {
-  if (!ValidLine(store, line)) return 0;
-  try {
-    return DistanceToAirport(store, line, ref, store.Destination(line));
-  } catch (const std::exception&) {
-    return 0;
-  }
+int DistanceToDestination(double longitude, double latitude, const std::string& destination, const ReferenceData& ref) {
+  return GuardedDistance(longitude, latitude, destination, ref);
 }
 
 }  // namespace skyloom

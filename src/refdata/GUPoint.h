@@ -1,14 +1,9 @@
 #pragma once
-// A position in globe units (5,400,000 to the degree): longitude, latitude and height.
-#include <cstdint>
+// The reference tables' name for a position in globe units: the same type as the engine's.
+#include "platform/GeoUnits.h"
 
 namespace skyloom {
 
-struct GUPoint {
-  std::int32_t Long = 0;
-  std::int32_t Lat = 0;
-  std::int32_t Height = 0;
-  bool operator==(const GUPoint&) const = default;
-};
+using GUPoint = TGlobePoint;
 
 }  // namespace skyloom

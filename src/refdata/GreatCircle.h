@@ -1,6 +1,8 @@
 #pragma once
 // Great-circle distance between two positions in globe units, on the sphere whose circumference is
 // 360 degrees of globe units, so that the distance is an arc length in globe units.
+#include "platform/GeoUnits.h"
+
 #include <cstdint>
 
 namespace skyloom {
@@ -11,7 +13,6 @@ std::int64_t GreatCircleDistance(std::int64_t lon1, std::int64_t lat1, std::int6
 // Globe units to nautical miles (60 to the degree), rounded half to even.
 std::int64_t GUToNauticalMiles(std::int64_t gu);
 
-// Whole globe units of an airport coordinate: round(degrees x 3600 x 1500); 0 when out of range.
-std::int32_t AirportDegreesToGU(double degrees);
+// AirportDegreesToGU lives with the other degree conversions.
 
 }  // namespace skyloom

@@ -8,7 +8,6 @@
 #include "refdata/GreatCircle.h"
 #include "refdata/RefDataError.h"
 #include "refdata/ReferenceFiles.h"
-#include "refdata/ReferenceLoadHost.h"
 
 namespace skyloom {
 
@@ -17,7 +16,7 @@ namespace {
 // Shows the hourglass for as long as a table loads, also when the load fails.
 class BusyCursor {
  public:
-  explicit BusyCursor(ReferenceLoadHost* host) : host_(host) {
+  explicit BusyCursor(StatusSink* host) : host_(host) {
     if (host_) host_->SetBusyCursor(true);
   }
   ~BusyCursor() {
@@ -27,7 +26,7 @@ class BusyCursor {
   BusyCursor& operator=(const BusyCursor&) = delete;
 
  private:
-  ReferenceLoadHost* host_;
+  StatusSink* host_;
 };
 
 bool Blank(std::string_view key) { return TrimView(key).empty(); }
@@ -73,7 +72,7 @@ MemTable NewAircraftFinder(MemTable rows) {
 
 }  // namespace
 
-ReferenceData::ReferenceData(std::string dataDir, ReferenceLoadHost* host)
+ReferenceData::ReferenceData(std::string dataDir, StatusSink* host)
     : dataDir_(std::move(dataDir)), host_(host) {
   if (!dataDir_.empty() && dataDir_.back() != '/') dataDir_ += '/';
   // Until a table is opened its look-ups find nothing.
@@ -95,8 +94,8 @@ ReferenceData::ReferenceData(std::string dataDir, ReferenceLoadHost* host)
   flagNames_.AddIndex("iNAME_Flags", "idx");
 }
 
-void ReferenceData::ShowStatus(int kind) const {
-  if (host_) host_->ShowStatus(0, "", kind);
+void ReferenceData::ShowStatus(StatusKind kind) const {
+  if (host_) host_->ShowStatus(StatusType::Info, "", kind);
 }
 
 bool ReferenceData::IsTableOpen(int which) const {
@@ -115,7 +114,7 @@ void ReferenceData::OpenReferenceTable(int which) {
   }
   if (which != 3 && which != 4 && which != 5) return;
   if (IsTableOpen(which)) return;
-  ShowStatus(which == 4 ? 80 : 79);
+  ShowStatus(which == 4 ? StatusKind::LoadingWaypoints : StatusKind::LoadingAirlines);
   {
     BusyCursor busy(host_);
     if (which == 3) {
@@ -147,7 +146,7 @@ void ReferenceData::OpenReferenceTable(int which) {
       aircraftOpen_ = true;
     }
   }
-  ShowStatus(85);
+  ShowStatus(StatusKind::Welcome);
 }
 
 void ReferenceData::SaveReferenceTable(int which) {

@@ -6,13 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/StatusSink.h"
 #include "refdata/GUPoint.h"
 #include "refdata/ImageList.h"
 #include "refdata/MemTable.h"
 
 namespace skyloom {
-
-class ReferenceLoadHost;
 
 // One row of the airport table.
 struct AirportRecord {
@@ -27,8 +26,8 @@ class ReferenceData {
   static constexpr int kLogoWidth = 85, kLogoHeight = 20;
   static constexpr int kSilhouetteWidth = 76, kSilhouetteHeight = 20;
 
-  // `dataDir` is the home folder's data folder; `host` may be null.
-  explicit ReferenceData(std::string dataDir, ReferenceLoadHost* host = nullptr);
+  // `dataDir` is the home folder's data folder; `status` (the loading messages and the hourglass) may be null.
+  explicit ReferenceData(std::string dataDir, StatusSink* status = nullptr);
 
   // Opens the three table files, then the flags, "D008.dat", the logos, the silhouettes and "d015.dat" when it
   // exists. Throws RefDataError naming the file when "D003.dat", "D004.dat", "D005.dat" or "D008.dat" cannot be
@@ -80,11 +79,11 @@ class ReferenceData {
   const std::string& DataDir() const { return dataDir_; }
 
  private:
-  void ShowStatus(int kind) const;
+  void ShowStatus(StatusKind kind) const;
   void SaveReferenceTable(int which);
 
   std::string dataDir_;
-  ReferenceLoadHost* host_;
+  StatusSink* host_;
   bool airlinesOpen_ = false, airportsOpen_ = false, aircraftOpen_ = false;
 
   MemTable airlines_, airlinesFinder_;

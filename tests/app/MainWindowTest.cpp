@@ -8,8 +8,17 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QAbstractButton>
 #include <QThread>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +30,7 @@
 #include "flightdata/MainThreadHandOver.h"
 #include "flightdata/ServerInterface.h"
 #include "flightdata/Tfligmodu.h"
+#include "lists/FlightListsPanel.h"
 #include "platform/AppPaths.h"
 #include "platform/CurlHttpFetcher.h"
 #include "platform/HttpFetch.h"
@@ -36,8 +46,10 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "test_app";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: after a window has been shown, tearing the application down among the exit handlers
+  // runs into Qt's own statics, which are already gone.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 class NoServer : public HttpFetcher {
@@ -152,11 +164,11 @@ TEST_F(HomeFolder, InvalidProxyMessageFromTheWorkerShowsOnTheMainThread) {
 TEST_F(HomeFolder, DeferredStartRequestsTheFirstDownloadAndCloseStopsEverything) {
   Tfligmodu mod;
   Tmainform form(mod);
-  Tbasemodu basemodu(home_ + "data/", &form);
+  Tbasemodu basemodu(home_ + "data/", &form.Status());
   NoServer server;
   TDownloadWorker worker(mod, server, MainThreadHandOver(&form, [&](TSync_params_mensagem& p) {
                            if (mod.StopFlag == 1) return;
-                           ProcessCommand_sync(mod, form, p);
+                           ProcessCommand_sync(mod, form.Downloads(), p);
                          }));
   form.AttachModules(basemodu, worker, server);
   ASSERT_NE(form.ListsPanel(), nullptr);
@@ -187,6 +199,189 @@ TEST_F(HomeFolder, DeferredStartRequestsTheFirstDownloadAndCloseStopsEverything)
   form.RequestDownload();
   EXPECT_FALSE(worker.Running());
   EXPECT_EQ(server.asked, asked);
+}
+
+// The window with its modules, as main() wires it, with a worker that finds no server.
+struct WiredWindow {
+  explicit WiredWindow(const std::string& dataDir, HttpFetcher& backgroundFetcher)
+      : basemodu(dataDir, &form.Status()),
+        worker(mod, noServer, MainThreadHandOver(&form, [this](TSync_params_mensagem& p) {
+                 if (mod.StopFlag == 1) return;
+                 ProcessCommand_sync(mod, form.Downloads(), p);
+               })) {
+    form.AttachModules(basemodu, worker, backgroundFetcher);
+  }
+  ~WiredWindow() {
+    form.close();
+    FinishWorker(worker, std::chrono::seconds(10));
+  }
+  Tfligmodu mod;
+  Tmainform form{mod};
+  Tbasemodu basemodu;
+  NoServer noServer;
+  TDownloadWorker worker;
+};
+
+QLabel* StatusLabel(Tmainform& form, int panel) {
+  return form.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel));
+}
+
+// At the default window size every status panel shows its whole text, the longest message included.
+TEST_F(HomeFolder, StatusTextsFitAtTheDefaultWindowSize) {
+  NoServer none;
+  WiredWindow w(home_ + "data/", none);
+  Tmainform& form = w.form;
+  form.show();
+  QApplication::processEvents();
+  ASSERT_EQ(form.size(), QSize(1280, 800));
+  StatusSink& status = form.Status();
+  status.SetStatusPanel(StatusPanel::Counts, "Total: 12345    In-flight: 6789    Landed: 1234    Planned: 567");
+  status.SetStatusPanel(StatusPanel::DataTime, "Flight Data for: 20:58:00 UTC");
+  status.SetStatusPanel(StatusPanel::Countdown, "00:29 to Next Update ");
+  status.SetStatusPanel(StatusPanel::Clock, "20:58:07 2026/12/13 UTC    ");
+  status.ShowStatus(StatusType::Progress, "", StatusKind::ServerUnreachable);
+  QApplication::processEvents();
+  for (int i = 0; i < 5; ++i) {
+    QLabel* label = StatusLabel(form, i);
+    ASSERT_NE(label, nullptr);
+    const std::string whole = form.Panels()->PanelText(i);
+    EXPECT_EQ(label->text().toStdString(), whole) << "panel " << i << " shortened";
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+        << "panel " << i << ": " << whole;
+  }
+  EXPECT_EQ(form.Panels()->PanelText(1),
+            "Unable to contact server. Trying again in 10 seconds. Click here for details...");
+  // The panels together fill the bar.
+  EXPECT_EQ(StatusLabel(form, 4)->geometry().right(), form.Panels()->width() - 1);
+}
+
+// The lists panel is a splitter side: at 1280 x 800 no caption of it is cut, and the user can widen it.
+TEST_F(HomeFolder, ListsPanelShowsEveryCaptionWholeAndCanBeWidened) {
+  NoServer none;
+  WiredWindow w(home_ + "data/", none);
+  Tmainform& form = w.form;
+  form.show();
+  QApplication::processEvents();
+  FlightListsPanel* lists = form.ListsPanel();
+  ASSERT_NE(lists, nullptr);
+  QTabWidget* pages = lists->InspectorBar1();
+  for (int page : {0, 3}) {
+    pages->setCurrentIndex(page);
+    QApplication::processEvents();
+    for (QWidget* widget : pages->currentWidget()->findChildren<QWidget*>()) {
+      if (!widget->isVisible()) continue;
+      QString text;
+      if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+      if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
+      if (text.isEmpty()) continue;
+      EXPECT_GE(widget->width(), widget->sizeHint().width()) << "page " << page << ": " << text.toStdString();
+    }
+  }
+  QTabBar* tabs = pages->tabBar();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_GT(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(pages->tabText(i)))
+        << pages->tabText(i).toStdString();
+    EXPECT_LE(tabs->tabRect(i).right(), tabs->width() - 1) << pages->tabText(i).toStdString();
+  }
+
+  QSplitter* splitter = form.Splitter();
+  ASSERT_NE(splitter, nullptr);
+  const int before = splitter->sizes().value(0);
+  EXPECT_GE(before, lists->minimumSizeHint().width());
+  splitter->setSizes({before + 150, splitter->width() - before - 150});
+  QApplication::processEvents();
+  EXPECT_EQ(splitter->sizes().value(0), before + 150);
+  EXPECT_GE(lists->width(), before + 150 - 2);
+  // It cannot be dragged narrower than its captions need.
+  splitter->setSizes({50, splitter->width() - 50});
+  QApplication::processEvents();
+  EXPECT_GE(splitter->sizes().value(0), lists->minimumSizeHint().width());
+}
+
+// A METAR server that answers only when the test lets it (or after ten seconds, so that a fetch made on the
+// main thread fails the test instead of hanging it). Every other request fails at once.
+class SlowMetarServer : public HttpFetcher {
+ public:
+  std::string FetchText(const std::string& address) override {
+    if (address.find("usweather=metar") == std::string::npos) return {};
+    std::unique_lock<std::mutex> lock(mutex_);
+    started_ = true;
+    startedCv_.notify_all();
+    open_.wait_for(lock, std::chrono::seconds(10), [&] { return released_; });
+    answered_ = true;
+    return "EGLL 131050Z 24012KT\n9999 FEW030";
+  }
+  bool FetchStream(const std::string&, Stream&, std::string*) override { return false; }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    open_.notify_all();
+  }
+  bool WaitStarted() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return startedCv_.wait_for(lock, std::chrono::seconds(5), [&] { return started_; });
+  }
+  bool Answered() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return answered_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable open_, startedCv_;
+  bool released_ = false, started_ = false, answered_ = false;
+};
+
+// Serves the event loop until `done` holds or five seconds have passed.
+template <class Pred>
+bool ServeUntil(Pred done) {
+  for (int i = 0; i < 1000 && !done(); ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(5);
+  }
+  return done();
+}
+
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// While the METAR of the monitored airport is slow to come, the window goes on: the countdown ticks and the
+// status bar repaints; the METAR appears when it arrives.
+TEST_F(HomeFolder, WindowRepaintsWhileAMetarFetchIsSlow) {
+  SlowMetarServer metar;
+  WiredWindow w(home_ + "data/", metar);
+  Tmainform& form = w.form;
+  form.show();
+  QApplication::processEvents();
+  form.ListsPanel()->ComboBox11()->setEditText("EGLL");
+  PaintCounter counter;
+  StatusLabel(form, 3)->installEventFilter(&counter);
+
+  w.mod.Countdown.Set(29);
+  form.Timer_segTimer();  // requests the download and asks for the METAR
+  ASSERT_TRUE(metar.WaitStarted());
+  EXPECT_TRUE(form.ListsPanel()->WeatherMemo()->toPlainText().isEmpty());
+
+  int ticks = 0;
+  while (ticks < 5 && !metar.Answered()) {
+    const int before = counter.paints;
+    form.Timer_segTimer();
+    ++ticks;
+    EXPECT_TRUE(ServeUntil([&] { return counter.paints > before; })) << "tick " << ticks << " not painted";
+  }
+  EXPECT_EQ(ticks, 5);
+  EXPECT_FALSE(metar.Answered()) << "the test must run while the reply is held back";
+  EXPECT_TRUE(form.ListsPanel()->WeatherMemo()->toPlainText().isEmpty());
+
+  metar.Release();
+  ServeUntil([&] { return !form.ListsPanel()->WeatherMemo()->toPlainText().isEmpty(); });
+  EXPECT_EQ(form.ListsPanel()->WeatherMemo()->toPlainText().toStdString(), "EGLL 131050Z 24012KT 9999 FEW030");
 }
 
 }  // namespace

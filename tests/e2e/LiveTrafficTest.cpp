@@ -11,22 +11,24 @@ namespace {
 
 // Panel 0 as the client must show it: the server's current flight data and blocked list, loaded here.
 std::string ExpectedCounts(const std::string& base) {
-  struct Panel0 : LoadHost {
+  struct Panel0 : NullStatusSink {
     std::string text;
-    void SetStatusPanel(int panel, const std::string& t) override {
-      if (panel == 0) text = t;
+    void SetStatusPanel(StatusPanel panel, const std::string& t) override {
+      if (panel == StatusPanel::Counts) text = t;
     }
-  } host;
+  } status;
+  LoadHost host;
   Tfligmodu mod;
+  mod.SetStatusSink(&status);
   mod.Server = ServerRequests(base + kScriptPath, "");
-  mod.Fetcher = &LiveTraffic::Fetcher();
-  const std::string reply = DecodeReply(mod.Fetcher->FetchText(mod.Server.FlightDataCheck(1)));
+  HttpFetcher& fetcher = LiveTraffic::Fetcher();
+  const std::string reply = DecodeReply(fetcher.FetchText(mod.Server.FlightDataCheck(1)));
   const std::string address = FlightDataFileAddress(reply.substr(0, reply.find('\r')));
   MemoryStream file;
-  if (!mod.Fetcher->FetchStream(address, file)) return "<no flight data file at '" + address + "'>";
+  if (!fetcher.FetchStream(address, file)) return "<no flight data file at '" + address + "'>";
   MemoryStream text(DecodeFlightDataContainer(file.Data()));
-  Loadfromfile(mod, host, &text);
-  return host.text;
+  Loadfromfile(mod, host, &text, FetchBlockedList(mod.Server, fetcher));
+  return status.text;
 }
 
 // The countdown after trace line `from`: the panel 3 texts up to and including the tick that requested the

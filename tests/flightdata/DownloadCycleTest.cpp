@@ -7,12 +7,15 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "flightdata/ContainerWriter.h"
 #include "flightdata/DownloadWorker.h"
 #include "flightdata/MainThreadHandOver.h"
 #include "flightdata/ServerInterface.h"
+#include "platform/DebugLog.h"
 #include "platform/HttpFetch.h"
+#include "platform/AppPaths.h"
 #include "platform/Stream.h"
 #include "tests/flightdata/RecordBuilder.h"
 
@@ -76,24 +79,26 @@ class ScriptedServer : public HttpFetcher {
   std::vector<std::string> asked;
 };
 
-class RecordingHost : public DownloadHost, public LoadHost {
+class RecordingHost : public DownloadHost, public LoadHost, public StatusSink {
  public:
   std::vector<std::string> statuses;  // "type kind text"
   int checks = 0, weather = 0, rebuilt = 0;
   std::string panel0;
   Qt::HANDLE commandThread = nullptr;
 
-  bool ShowStatusMessage(int type, const std::string& text, int kind) override {
+  bool ShowStatus(StatusType type, const std::string& text, StatusKind kind) override {
     commandThread = QThread::currentThreadId();
-    statuses.push_back(std::to_string(type) + " " + std::to_string(kind) + " " + text);
-    return type == 2;
+    statuses.push_back(std::to_string(static_cast<int>(type)) + " " + std::to_string(static_cast<int>(kind)) + " " +
+                       text);
+    return type == StatusType::Error;
   }
+  void SetBusyCursor(bool) override {}
   void EnableWeatherCommands() override { ++weather; }
   void CheckDownloadInternetData() override { ++checks; }
   LoadHost& FlightLoadHost() override { return *this; }
   void RebuildFlightLists() override { ++rebuilt; }
-  void SetStatusPanel(int panel, const std::string& text) override {
-    if (panel == 0) panel0 = text;
+  void SetStatusPanel(StatusPanel panel, const std::string& text) override {
+    if (panel == StatusPanel::Counts) panel0 = text;
   }
 };
 
@@ -105,7 +110,7 @@ struct Cycle {
 
   Cycle() {
     mod.Server = ServerRequests(kScript, "pilot@example.com");
-    mod.Fetcher = &server;
+    mod.SetStatusSink(&host);
   }
   void Ready(const std::string& statusLine, const std::string& file) {
     server.texts[std::string(kScript) + "?usgetfile"] =
@@ -128,7 +133,7 @@ std::vector<std::string> Opening(std::initializer_list<std::string> more) {
 TEST(DownloadCycle, ReadyDataIsDownloadedFromTheCutAddressAndLoaded) {
   Cycle c;
   c.Ready(std::string("0 Flight data ready - ") + kFile + "?session=42 trailing", Container(TwoFlights()));
-  c.mod.CountdownCounter = 5;
+  c.mod.Countdown.Set(5);
   c.worker.RunCycle();
 
   EXPECT_EQ(c.mod.Store.Count(), 2);
@@ -136,7 +141,7 @@ TEST(DownloadCycle, ReadyDataIsDownloadedFromTheCutAddressAndLoaded) {
   EXPECT_EQ(c.host.rebuilt, 1);
   EXPECT_EQ(c.host.weather, 1);
   EXPECT_EQ(c.host.checks, 0);
-  EXPECT_EQ(c.mod.CountdownCounter, 5);
+  EXPECT_EQ(c.mod.Countdown.Value(), 5);
   EXPECT_TRUE(c.mod.PostProcessingPending);
   const auto lines = c.mod.LastReplyLines();
   EXPECT_EQ(lines.nexrad, "0 NexRad - http://server.test/Images/n.zip");
@@ -147,6 +152,30 @@ TEST(DownloadCycle, ReadyDataIsDownloadedFromTheCutAddressAndLoaded) {
   const auto asked = c.server.Asked();
   ASSERT_EQ(asked.size(), 3u);  // check, file, blocked list
   EXPECT_EQ(asked[1], kFile);
+  EXPECT_EQ(asked[2].rfind(std::string(kScript) + "?UsGetBlockedList=0&USemail=pilot@example.com", 0), 0u);
+}
+
+// The blocked list is fetched by the worker before it hands the load over (the main thread never waits for
+// it), and the load merges it as before: permitted identifiers, Fleet Watch and the extra records.
+TEST(DownloadCycle, TheWorkerFetchesTheBlockedListAndTheLoadMergesIt) {
+  Cycle c;
+  c.Ready(std::string("0 ready - ") + kFile, Container(TwoFlights()));
+  Record extra;
+  extra.id = "N55";
+  extra.registration = "N55";
+  c.server.texts[std::string(kScript) + "?UsGetBlockedList"] = EncodeReply("N55,;" + extra.Line());
+  std::thread::id fetchThread;
+  c.server.onFetch = [&](const std::string& address) {
+    if (address.find("UsGetBlockedList") != std::string::npos) fetchThread = std::this_thread::get_id();
+  };
+  std::thread worker([&] { c.worker.RunCycle(); });  // commands run on the worker thread here: no event loop
+  worker.join();
+  EXPECT_NE(fetchThread, std::this_thread::get_id());
+  ASSERT_EQ(c.mod.Store.Count(), 3);
+  EXPECT_EQ(c.mod.Store.FlightId(2), "N55");
+  EXPECT_EQ(c.mod.Store.PermittedBlockedIds(), "N55,");
+  EXPECT_EQ(c.mod.FleetWatchList, (std::vector<std::string>{"N55"}));
+  EXPECT_EQ(c.host.panel0, "Total: 3    In-flight: 3    Landed: 0    Planned: 0");
 }
 
 TEST(DownloadCycle, FirstCheckSendsType0LaterOnes1AndBlanksBecomePlus) {
@@ -163,10 +192,10 @@ TEST(DownloadCycle, FirstCheckSendsType0LaterOnes1AndBlanksBecomePlus) {
 
 TEST(DownloadCycle, UnreachableServerRetriesInTenSecondsWithKind61) {
   Cycle c;  // no reply at all
-  c.mod.CountdownCounter = 0;
+  c.mod.Countdown.Set(0);
   c.worker.RunCycle();
   EXPECT_EQ(c.host.statuses, Opening({"1 61 "}));
-  EXPECT_EQ(c.mod.CountdownCounter, kRetryCounter);
+  EXPECT_EQ(c.mod.Countdown.Value(), kRetryCounter);
   EXPECT_EQ(c.host.checks, 1);
   EXPECT_EQ(c.server.Asked().size(), 1u);
   EXPECT_EQ(c.mod.RequestType, 1);
@@ -175,10 +204,10 @@ TEST(DownloadCycle, UnreachableServerRetriesInTenSecondsWithKind61) {
 TEST(DownloadCycle, RefusalWaitsForTheNextRegularCycle) {
   Cycle c;
   c.server.texts[std::string(kScript) + "?usgetfile"] = EncodeReply("1 Server busy. Please try again later\r\n");
-  c.mod.CountdownCounter = 0;
+  c.mod.Countdown.Set(0);
   c.worker.RunCycle();
   EXPECT_EQ(c.host.statuses, kOpening);
-  EXPECT_EQ(c.mod.CountdownCounter, 0);
+  EXPECT_EQ(c.mod.Countdown.Value(), 0);
   EXPECT_EQ(c.host.checks, 0);
   EXPECT_EQ(c.server.Asked().size(), 1u);
 }
@@ -218,8 +247,11 @@ TEST(DownloadCycle, InvalidDataKeepsTheStoreAndRetriesInTenSeconds) {
       {"empty", "", true},
       {"missing", "", false},
   };
+  const std::string logPath = ::testing::TempDir() + "download_cycle_log.txt";
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
+    std::remove(logPath.c_str());
+    SetDebugLogFile(logPath);
     Cycle c;
     c.Ready(std::string("0 ready - ") + kFile, Container(TwoFlights()));
     c.worker.RunCycle();
@@ -233,11 +265,27 @@ TEST(DownloadCycle, InvalidDataKeepsTheStoreAndRetriesInTenSeconds) {
     c.worker.RunCycle();
     EXPECT_EQ(c.mod.Store.Count(), 2);
     EXPECT_EQ(c.mod.RawCopy, before);
-    EXPECT_EQ(c.mod.CountdownCounter, kRetryCounter);
+    EXPECT_EQ(c.mod.Countdown.Value(), kRetryCounter);
     EXPECT_EQ(c.host.checks, 1);
     EXPECT_EQ(c.host.statuses,
               Opening({"1 63 Downloading flight data from server. Process may take a few seconds",
                        "2 63 Invalid data received from the server. Will try to download again in 10 seconds"}));
+    SetDebugLogFile("");
+    std::string log;
+    ASSERT_TRUE(ReadFileBytes(logPath, log));
+    const auto at = log.find("Error processing flight data: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string logged = log.substr(at, log.find('\n', at) - at);
+    // A damaged header is told apart from a wrong password: the built-in password is always the right one.
+    if (std::string(k.name) == "corrupt") {
+      EXPECT_NE(logged.find("the header is damaged (its password test fails: "
+                            "TECLStream.LoadHeaders - invalid password.)"),
+                std::string::npos)
+          << logged;
+    }
+    if (std::string(k.name) == "truncated") {
+      EXPECT_EQ(logged.find("invalid password"), std::string::npos) << logged;
+    }
   }
 }
 
@@ -269,6 +317,7 @@ TEST(DownloadWorkerThread, CommandsRunOnTheMainThreadAndARequestDuringACycleIsLo
   mod.Server = ServerRequests(kScript, "");
   ScriptedServer server;
   RecordingHost host;
+  mod.SetStatusSink(&host);
   std::atomic<int> checks{0};
   TDownloadWorker* workerPtr = nullptr;
   server.onFetch = [&](const std::string& address) {

@@ -16,8 +16,8 @@ using skyloom::test::Record;
 
 namespace {
 
-// Records every call the loader makes upward, in order.
-class RecordingHost : public LoadHost {
+// Records every call the loader makes upward (status bar, map windows, lists, selection), in order.
+class RecordingHost : public LoadHost, public StatusSink, public MapLink {
  public:
   int windows = 0;
   std::vector<std::string> calls;
@@ -29,12 +29,13 @@ class RecordingHost : public LoadHost {
   bool processingSeenDuringSymbols = false;
   Tfligmodu* mod = nullptr;
 
-  void ShowStatus(int, const std::string& text, int kind) override {
-    calls.push_back("status " + std::to_string(kind) + " " + text);
+  bool ShowStatus(StatusType type, const std::string& text, StatusKind kind) override {
+    calls.push_back("status " + std::to_string(static_cast<int>(kind)) + " " + text);
+    return type == StatusType::Error;
   }
-  void SetStatusPanel(int panel, const std::string& text) override { panels[panel] = text; }
+  void SetStatusPanel(StatusPanel panel, const std::string& text) override { panels[static_cast<int>(panel)] = text; }
   void SetBusyCursor(bool b) override { busy = b; }
-  int MapWindowCount() override { return windows; }
+  int MapWindowCount() const override { return windows; }
   std::vector<TrackPoint> TrackPoints(int window, int mapIndex) override {
     calls.push_back("track " + std::to_string(window) + " " + std::to_string(mapIndex));
     return oldTrack;
@@ -46,7 +47,6 @@ class RecordingHost : public LoadHost {
   }
   void SetTrack(int w, int mapIndex, const std::vector<TrackPoint>& points) override { tracks[mapIndex] = points; }
   void SetAllFlightsRowCount(int rows) override { calls.push_back("rows " + std::to_string(rows)); }
-  void SelectFlight(int i) override { calls.push_back("select " + std::to_string(i)); }
   void RebuildFleetWatch() override { calls.push_back("fleetwatch"); }
   void RerunSearch() override { calls.push_back("search"); }
 };
@@ -70,12 +70,21 @@ struct Loaded {
   explicit Loaded(int windows = 0) {
     host.windows = windows;
     host.mod = &mod;
-    mod.Fetcher = &fetcher;
+    Install(mod, host);
     mod.Store.SetMapWindowOpen(windows > 0);
   }
+  // As the download cycle does it: the blocked list is fetched first (on the worker), then the load runs.
   void Load(const std::string& text) {
+    const std::string blocked = FetchBlockedList(mod.Server, fetcher);
     MemoryStream stream(text);
-    Loadfromfile(mod, host, &stream);
+    Loadfromfile(mod, host, &stream, blocked);
+  }
+  static void Install(Tfligmodu& mod, RecordingHost& host) {
+    mod.SetStatusSink(&host);
+    mod.SetMapLink(&host);
+    mod.Selection.Subscribe([&mod, &host](FlightSelection::Change c) {
+      if (c == FlightSelection::Change::Selected) host.calls.push_back("select " + std::to_string(mod.Selection.Selected()));
+    });
   }
 };
 
@@ -197,11 +206,11 @@ TEST(FollowedFlight, TrackGainsTheNewPositionAcrossALoad) {
   followed.lon = "-41.5";
   followed.lat = "52.25";
   l.Load(FlightText("20261213101530", {other.Line(), followed.Line()}));
-  l.mod.FollowedFlight = 1;
+  l.mod.Selection.Follow(1);
   l.host.oldTrack = {{100, 200, 0}, {300, 400, 0}};
   // In the new data the followed flight moved to the front; it is found by identifier and origin.
   l.Load(FlightText("20261213101600", {followed.Line(), other.Line()}));
-  EXPECT_EQ(l.mod.FollowedFlight, 0);
+  EXPECT_EQ(l.mod.Selection.Followed(), 0);
   ASSERT_EQ(l.host.tracks.count(0), 1u);
   const auto& track = l.host.tracks[0];
   ASSERT_EQ(track.size(), 3u);
@@ -214,21 +223,21 @@ TEST(FollowedFlight, TrackGainsTheNewPositionAcrossALoad) {
 TEST(FollowedFlight, EndsWhenTheFlightIsGone) {
   Loaded l(1);
   l.Load(FlightText("20261213101530", {Record().Line()}));
-  l.mod.FollowedFlight = 0;
+  l.mod.Selection.Follow(0);
   Record other;
   other.id = "DLH400";
   l.Load(FlightText("20261213101600", {other.Line()}));
-  EXPECT_EQ(l.mod.FollowedFlight, -1);
+  EXPECT_EQ(l.mod.Selection.Followed(), -1);
   EXPECT_TRUE(l.host.tracks.empty());
 }
 
 TEST(Loadfromfile, SelectionKeptWhenStillInRange) {
   Loaded l;
-  l.mod.SelectedFlight = 1;
+  l.mod.Selection.Select(1);
   l.Load(FlightText("20261213101530", {Record().Line(), Record().Line()}));
-  EXPECT_EQ(l.mod.SelectedFlight, 1);
+  EXPECT_EQ(l.mod.Selection.Selected(), 1);
   l.Load(FlightText("20261213101530", {Record().Line()}));
-  EXPECT_EQ(l.mod.SelectedFlight, 0);
+  EXPECT_EQ(l.mod.Selection.Selected(), 0);
 }
 
 namespace {
@@ -268,6 +277,7 @@ TEST(Loadfromfile, ProcessingFlagClearedWhenTheLoadFails) {
     void SetAllFlightsRowCount(int) override { throw std::runtime_error("grid gone"); }
   } host;
   Tfligmodu mod;
+  Loaded::Install(mod, host);
   MemoryStream stream(FlightText("20261213101530", {Record().Line()}));
   EXPECT_THROW(Loadfromfile(mod, host, &stream), std::runtime_error);
   EXPECT_FALSE(mod.Processing);

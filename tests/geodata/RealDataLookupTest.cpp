@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "globe/Duded3.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
 
 using namespace skyloom;
 

@@ -202,7 +202,7 @@ TEST_F(PainterTest, RowsWithoutRecordPaintNothingAndEmptyListsPaintWhite) {
   // The followed-flight grid without a followed flight likewise.
   EXPECT_EQ(Count(Paint(4, 1, false, FlightGridId::StringGrid2), CellRect(4).adjusted(0, 0, 1, 1), Qt::white), 61 * 18);
 
-  mod.FollowedFlight = 0;
+  mod.Selection.Follow(0);
   EXPECT_EQ(Paint(4, 1, false, FlightGridId::StringGrid2), Expected(4, Qt::white, "BAW117", Qt::black, false, {5, 2}));
 }
 

@@ -28,7 +28,9 @@ class PanelTest : public ::testing::Test {
   void SetUp() override {
     App();
     images.store = &mod.Store;
-    panel = std::make_unique<FlightListsPanel>(mod, &images, &maps, &host);
+    mod.SetMapLink(&maps);
+    mod.SetStatusSink(&status);
+    panel = std::make_unique<FlightListsPanel>(mod, &images, &host);
     panel->SetErrorDialog([this](const QString& text) { dialogs.push_back(text); });
     panel->resize(900, 700);
     panel->show();
@@ -63,6 +65,7 @@ class PanelTest : public ::testing::Test {
   Tfligmodu mod;
   FakeImages images;
   FakeMaps maps;
+  RecordingStatus status;
   FakeHost host;
   std::vector<QString> dialogs;
   std::unique_ptr<FlightListsPanel> panel;
@@ -122,7 +125,7 @@ TEST_F(PanelTest, SixGridsShareOneShape) {
   EXPECT_EQ(bar->tabText(3), "All Flights");
   EXPECT_FALSE(bar->isTabVisible(4));
   EXPECT_EQ(bar->currentIndex(), 0);
-  EXPECT_EQ(mod.FollowedFlight, -1);
+  EXPECT_EQ(mod.Selection.Followed(), -1);
 
   QAction* tools = panel->FlightToolsAction();
   EXPECT_EQ(tools->text(), "Flight &Tools");
@@ -168,7 +171,7 @@ TEST_F(PanelTest, WithoutFilterTheFirstGridFillsTheAreaWithEveryRecordByFlightId
 
   // The first in-flight flight of the list (BAW3, third record of the store) is the current row and selected.
   EXPECT_EQ(Grid(FlightGridId::StringGrid14)->CurrentRow(), 2);
-  EXPECT_EQ(mod.SelectedFlight, 5);
+  EXPECT_EQ(mod.Selection.Selected(), 5);
   EXPECT_EQ(maps.marked, (std::vector<int>{1})) << "BAW3 is the second in-flight record";
 
   QFile log(logPath);
@@ -261,7 +264,7 @@ TEST_F(PanelTest, RebuildMovesEachMonitorGridToItsFirstInFlightFlight) {
   EXPECT_EQ(mod.Store.FlightId(RecordAtCurrentRow(FlightGridId::StringGrid14)), "BAW3");
   // The landed list has no in-flight flight: its current row stays where the user left it.
   Grid(FlightGridId::StringGrid14b)->SetCurrentRow(2);
-  EXPECT_EQ(mod.Store.FlightId(mod.SelectedFlight), "BAW2");
+  EXPECT_EQ(mod.Store.FlightId(mod.Selection.Selected()), "BAW2");
 
   // A new load with the same positions but other records: the current row stays and the new record is selected.
   std::vector<Record> next = traffic;
@@ -271,7 +274,7 @@ TEST_F(PanelTest, RebuildMovesEachMonitorGridToItsFirstInFlightFlight) {
   Load(next);
   EXPECT_EQ(Grid(FlightGridId::StringGrid14b)->CurrentRow(), 2);
   EXPECT_EQ(Grid(FlightGridId::StringGrid14)->CurrentRow(), 1);
-  EXPECT_EQ(mod.Store.FlightId(mod.SelectedFlight), "BAW0");
+  EXPECT_EQ(mod.Store.FlightId(mod.Selection.Selected()), "BAW0");
   EXPECT_EQ(maps.marked, (std::vector<int>{1}));
 }
 
@@ -297,7 +300,7 @@ TEST_F(PanelTest, AllFlightsRowsAreStoreRecordsAndSelectFlightBringsTheActiveGri
 
   // From outside a grid on page 0: StringGrid14 moves to the flight's row in the first list.
   panel->SelectFlight(0, false);  // BAW9, in flight: row 6 of the list ordered by flight id
-  EXPECT_EQ(mod.SelectedFlight, 0);
+  EXPECT_EQ(mod.Selection.Selected(), 0);
   EXPECT_EQ(Grid(FlightGridId::StringGrid14)->CurrentRow(), 6);
   EXPECT_EQ(maps.marked.back(), 0);
 
@@ -309,13 +312,13 @@ TEST_F(PanelTest, AllFlightsRowsAreStoreRecordsAndSelectFlightBringsTheActiveGri
   // A flight without position is selected but moves no grid and marks no symbol.
   const std::size_t marks = maps.marked.size();
   panel->SelectFlight(1, false);
-  EXPECT_EQ(mod.SelectedFlight, 1);
+  EXPECT_EQ(mod.Selection.Selected(), 1);
   EXPECT_EQ(Grid(FlightGridId::StringGrid1)->CurrentRow(), 6);
   EXPECT_EQ(maps.marked.size(), marks);
 
   // A click on a row selects its record; selecting the selected flight again does nothing.
   Grid(FlightGridId::StringGrid1)->SetCurrentRow(4);
-  EXPECT_EQ(mod.SelectedFlight, 3);
+  EXPECT_EQ(mod.Selection.Selected(), 3);
   maps.marked.clear();
   panel->SelectFlight(3, false);
   EXPECT_TRUE(maps.marked.empty());
@@ -337,7 +340,7 @@ TEST_F(PanelTest, DoubleClickNeedsAVisibleFlightWithPosition) {
   host.hidden.clear();
   panel->SelectFlight(1, false);  // planned: no position
   panel->FlightDoubleClicked();
-  EXPECT_EQ(host.status, (std::vector<std::string>{"Flight without position information"}));
+  EXPECT_EQ(status.Texts(), (std::vector<std::string>{"Flight without position information"}));
   EXPECT_TRUE(maps.centred.empty());
 
   panel->SelectFlight(5, false);
@@ -364,14 +367,14 @@ TEST_F(PanelTest, LocateByFlightIdFindsSelectsAndRemembersOnce) {
     panel->LocateFlight();
     EXPECT_EQ(panel->LocateResult()->text(), "Flight Found.");
     EXPECT_EQ(Grid(FlightGridId::StringGrid1)->CurrentRow(), 6);
-    EXPECT_EQ(mod.SelectedFlight, 5);
+    EXPECT_EQ(mod.Selection.Selected(), 5);
   }
   EXPECT_EQ(Items(box), QStringList{"BAW3"});
   EXPECT_EQ(maps.shown, (std::vector<int>{1, 1}));
 
   Type(box, "baw1");
   panel->LocateFlight();
-  EXPECT_EQ(mod.SelectedFlight, 1);
+  EXPECT_EQ(mod.Selection.Selected(), 1);
   EXPECT_EQ(Grid(FlightGridId::StringGrid1)->CurrentRow(), 2);
   EXPECT_EQ(Items(box), (QStringList{"BAW1", "BAW3"})) << "the drop-down list is sorted";
   EXPECT_EQ(box->currentText(), "BAW1");

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "flightdata/RecordBuilder.h"
+#include "tests/flightdata/RecordBuilder.h"
 #include "flightdata/Tfligmodu.h"
 #include "lists/FlightImageSource.h"
-#include "lists/FlightMapLink.h"
+#include "flightdata/MapLink.h"
 #include "lists/ListsHost.h"
+#include "tests/platform/RecordingStatus.h"
 #include "platform/Text.h"
 
 namespace skyloom::test {
@@ -79,9 +80,9 @@ class FakeImages : public FlightImageSource {
   const FlightStore* store = nullptr;
 };
 
-class FakeMaps : public FlightMapLink {
+class FakeMaps : public MapLink {
  public:
-  bool AnyMapWindowOpen() const override { return open; }
+  int MapWindowCount() const override { return open ? 1 : 0; }
   void ArrangeFlightLabels() override { ++arranged; }
   void SetFlightLegend(const std::string& a, const std::string& b, const std::string& c, bool third) override {
     legend = {a, b, c};
@@ -100,11 +101,9 @@ class FakeMaps : public FlightMapLink {
 
 class FakeHost : public ListsHost {
  public:
-  void ShowStatus(int type, const std::string& text, int kind) override { status.push_back(text); }
   bool FlightPassesFilters(int record) override { return !hidden.count(record); }
   bool InFleetIds(const std::string& id) override { return fleet.count(ToUpper(id)) > 0; }
 
-  std::vector<std::string> status;
   std::set<int> hidden;
   std::set<std::string> fleet;
 };

@@ -6,7 +6,7 @@
 #include "lists/FlightCellPainter.h"
 #include "lists/FlightGridModel.h"
 #include "lists/ReferenceImageSource.h"
-#include "refdata/RefDataFixture.h"
+#include "tests/refdata/RefDataFixture.h"
 #include "refdata/ReferenceData.h"
 
 using namespace skyloom;
@@ -36,6 +36,10 @@ TEST(ReferenceImageSource, GridShowsTheReferenceLogoOpaqueAndTheSilhouetteWithou
   EXPECT_EQ(images.AirlineLogoIndex(1), -1);
   EXPECT_EQ(images.SilhouetteIndex(0), "0");
   EXPECT_EQ(images.SilhouetteIndex(1), "");
+  // Records that are not in the store have neither.
+  EXPECT_EQ(images.AirlineLogoIndex(99), -1);
+  EXPECT_EQ(images.AirlineLogoIndex(-1), -1);
+  EXPECT_EQ(images.SilhouetteIndex(99), "");
   EXPECT_TRUE(images.AirlineLogo(1).isNull());
   EXPECT_TRUE(images.Silhouette(-1).isNull());
 

@@ -11,24 +11,25 @@
 #include "flightdata/FlightDataFile.h"
 #include "flightdata/FlightLoader.h"
 #include "flightdata/FlightSelection.h"
-#include "flightdata/RecordBuilder.h"
+#include "tests/flightdata/RecordBuilder.h"
 #include "flightdata/Tfligmodu.h"
-#include "globe/AviationSymbols.h"
-#include "globe/Duded3.h"
-#include "globe/FlightDrawHost.h"
-#include "globe/GlobeCanvas.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
-#include "globe/GlobeUnits.h"
-#include "globe/PointPresenter.h"
-#include "globe/Projection.h"
+#include "globe/aviation/AviationPainter.h"
+#include "globe/aviation/AviationSymbols.h"
+#include "globe/engine/Duded3.h"
+#include "globe/aviation/FlightDrawHost.h"
+#include "globe/engine/GlobeCanvas.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
+#include "globe/engine/GlobeUnits.h"
+#include "globe/engine/PointPresenter.h"
+#include "globe/engine/Projection.h"
 #include "mapwin/FlightLabelMove.h"
 #include "mapwin/FlightSymbols.h"
 #include "mapwin/LabelOverlap.h"
 #include "mapwin/LabelPasses.h"
 #include "mapwin/MapLayers.h"
 #include "mapwin/MapWindowSet.h"
-#include "mapwin/MapwinTestSupport.h"
+#include "MapwinTestSupport.h"
 #include "mapwin/TglobForm.h"
 #include "platform/Text.h"
 
@@ -231,14 +232,14 @@ class LabelPassTest : public ::testing::Test {
     mapwintest::EnsureGuiApp();
     globe.SetClientSize(800, 600);
     globe.SetAltitude(10000000);
-    SetFlightDrawHost(&host);
+    SetFlightDrawHost(globe, &host);
     flights = globe.AddLayer("LACF");
     auto* pacf = CreatePresenter<TPointPresenter>(flights, 1, "PACF");
     pacf->PointType = TPointPresenterType::ppacf;
     pacf->TitleFont().SetFontSize(10);
     pacf->SetTitleAlignment(TTitleAlignment::taRight);
   }
-  void TearDown() override { SetFlightDrawHost(nullptr); }
+  void TearDown() override { SetFlightDrawHost(globe, nullptr); }
 
   TGlobePoint At(int x, int y) {
     TGlobePoint p;
@@ -255,9 +256,7 @@ class LabelPassTest : public ::testing::Test {
     o->Add(p);
     o->Add(p);
     o->SetHidden(hidden);
-    globe.objvisA.push_back("0");
-    globe.objvisA_L.push_back("0");
-    globe.objvisA_D.push_back("0");
+    LabelBook(globe).Aircraft.push_back({false, flights->Index(), false});
     return o;
   }
   static int Code(const TGlobeObject* o) { return o->Title()[TITLE_CODE_POS] - '0'; }
@@ -278,7 +277,9 @@ TEST_F(LabelPassTest, AHandfulOfFlightsEndsWithTheExpectedCodes) {
   EXPECT_EQ(Code(b), 3);
   EXPECT_EQ(Code(c), 9) << "a label without position gets the first of the cycle";
   EXPECT_EQ(Code(d), 2) << "hidden symbols are left alone";
-  EXPECT_EQ(globe.objvisA, (std::vector<std::string>{"1", "1", "1", "0"}));
+  std::vector<bool> drawn;
+  for (const TLabelBook::TAircraft& e : LabelBook(globe).Aircraft) drawn.push_back(e.Drawn);
+  EXPECT_EQ(drawn, (std::vector<bool>{true, true, true, false}));
   EXPECT_EQ(a->TitleRect, (TGlobeRect{300 - 60, 300 - 35, 300 - 18, 300 - 15}));
   EXPECT_TRUE(host.sawLayout);
   EXPECT_FALSE(LayoutPassRunning());
@@ -293,7 +294,7 @@ TEST_F(LabelPassTest, AHundredSymbolsOnOnePixelLeaveAtMostEightLabelsAndNoTwoOve
   ArrangeFlightLabels(globe, *flights);
   int shown = 0;
   for (std::size_t i = 0; i < all.size(); ++i) {
-    EXPECT_EQ(globe.objvisA_D[i], "1");
+    EXPECT_TRUE(LabelBook(globe).Aircraft[i].Labelled);
     if (Code(all[i]) == 0) {
       EXPECT_EQ(all[i]->TitleRect, NO_TITLE_RECT) << i;
       continue;
@@ -353,7 +354,7 @@ TEST_F(ItemPassTest, TitlesWalkThePresentersUntilTheyAreFree) {
   auto* b = Airport(layer, 310, 302, "KBBB\nSecond Field");
   auto* far = Airport(layer, 700, 500, "KCCC\nFar Field");
   MeasureItemLabels(globe, {layer});
-  ASSERT_EQ(globe.objvisI.size(), 3u);
+  ASSERT_EQ(LabelBook(globe).Items.size(), 3u);
   ArrangeItemLabels(globe);
   for (TGlobeObject* o : {a, b, far}) EXPECT_GE(PresenterIndex(o), 1) << o->Title();
   EXPECT_EQ(PresenterIndex(far), 1) << "nothing near: the first placement stays";
@@ -397,21 +398,6 @@ TEST_F(ItemPassTest, HighAboveTheTitlesStayWhereTheyAre) {
 
 // ---- the map window set ----
 
-class ForwardingLoadHost : public LoadHost {
- public:
-  explicit ForwardingLoadHost(MapWindowSet& maps) : maps_(maps) {}
-  int MapWindowCount() override { return maps_.MapWindowCount(); }
-  int ActiveMapWindow() override { return maps_.ActiveMapWindow(); }
-  std::vector<TrackPoint> TrackPoints(int w, int k) override { return maps_.TrackPoints(w, k); }
-  void RemoveAllFlightSymbols(int w) override { maps_.RemoveAllFlightSymbols(w); }
-  void CreateFlightSymbol(int w, int line) override { maps_.CreateFlightSymbol(w, line); }
-  void SetTrack(int w, int k, const std::vector<TrackPoint>& p) override { maps_.SetTrack(w, k, p); }
-  void UpdateFlightSymbols(int w) override { maps_.UpdateFlightSymbols(w); }
-
- private:
-  MapWindowSet& maps_;
-};
-
 class FlightLayerWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -419,10 +405,13 @@ class FlightLayerWindowsTest : public ::testing::Test {
     main.setCentralWidget(mdi);
     main.resize(1000, 700);
     main.show();
-    maps = std::make_unique<MapWindowSet>(fligmodu, selection, home.home(), mdi);
-    loadHost = std::make_unique<ForwardingLoadHost>(*maps);
+    maps = std::make_unique<MapWindowSet>(fligmodu, fligmodu.Selection, home.home(), mdi);
+    fligmodu.SetMapLink(maps.get());
   }
-  void TearDown() override { maps.reset(); }
+  void TearDown() override {
+    fligmodu.SetMapLink(nullptr);
+    maps.reset();
+  }
 
   // In-flight records spread over the USA (one without a position) and one on the ground.
   void Load(int inFlight) {
@@ -436,7 +425,7 @@ class FlightLayerWindowsTest : public ::testing::Test {
       if (i == 0) lines.push_back(test::Planned("UAL9").Line());
     }
     std::unique_ptr<Stream> stream = OpenFlightDataFile(test::FlightText("20261213120000", lines));
-    Loadfromfile(fligmodu, *loadHost, stream.get());
+    Loadfromfile(fligmodu, loadHost, stream.get());
   }
   TglobForm* Open() { return maps->OpenMapWindow(home.home() + "map/USA.ml3"); }
 
@@ -446,9 +435,7 @@ class FlightLayerWindowsTest : public ::testing::Test {
     TGlobeLayer& tracks = *globe.GetLayer(LAYER_ROUTES);
     ASSERT_EQ(symbols.ObjectCount(), inFlight);
     EXPECT_EQ(tracks.ObjectCount(), inFlight);
-    EXPECT_EQ(globe.objvisA.size(), static_cast<std::size_t>(inFlight));
-    EXPECT_EQ(globe.objvisA_L.size(), static_cast<std::size_t>(inFlight));
-    EXPECT_EQ(globe.objvisA_D.size(), static_cast<std::size_t>(inFlight));
+    EXPECT_EQ(LabelBook(globe).Aircraft.size(), static_cast<std::size_t>(inFlight));
     const FlightStore& store = fligmodu.Store;
     for (int i = 0; i < store.Count(); ++i) {
       if (store.State(i) != "A") continue;
@@ -465,9 +452,8 @@ class FlightLayerWindowsTest : public ::testing::Test {
   QMainWindow main;
   QMdiArea* mdi = nullptr;
   Tfligmodu fligmodu;
-  FlightSelection selection;
+  LoadHost loadHost;
   std::unique_ptr<MapWindowSet> maps;
-  std::unique_ptr<ForwardingLoadHost> loadHost;
 };
 
 TEST_F(FlightLayerWindowsTest, TwoWindowsAcrossAReloadKeepSymbolTrackAndListsParallel) {
@@ -511,7 +497,7 @@ TEST_F(FlightLayerWindowsTest, SwitchingAirportsOffThenZoomingBeforeAPaintReadsN
   EXPECT_EQ(view.hoveredObject, nullptr);
   view.ZoomIn();
   EXPECT_TRUE(view.labelsArranged);
-  EXPECT_TRUE(globe.objvisI.empty()) << "the pass measured the current view, not the last paint";
+  EXPECT_TRUE(LabelBook(globe).Items.empty()) << "the pass measured the current view, not the last paint";
 }
 
 TEST_F(FlightLayerWindowsTest, ShiftMovesTheHoveredLabelAndHoveringSelectsTheFlight) {
@@ -523,14 +509,15 @@ TEST_F(FlightLayerWindowsTest, ShiftMovesTheHoveredLabelAndHoveringSelectsTheFli
   TGlobeLayer& symbols = *globe.GetLayer(LAYER_FLIGHTS);
   // The first symbol drawn in that paint, found under the pointer.
   int k = 0;
-  while (k < static_cast<int>(globe.objvisA.size()) && globe.objvisA[static_cast<std::size_t>(k)] == "0") ++k;
+  const std::vector<TLabelBook::TAircraft>& book = LabelBook(globe).Aircraft;
+  while (k < static_cast<int>(book.size()) && !book[static_cast<std::size_t>(k)].Drawn) ++k;
   ASSERT_LT(k, symbols.ObjectCount());
   const TGlobeRect r = symbols.GetObject(k)->SymbolRect;
   EXPECT_EQ(FlightSymbolAt(globe, symbols, r.Left + 4, r.Top + 4), k);
   maps->Activate(0);
   maps->PointerMoved(*form, 0, r.Left + 4, r.Top + 4);
   ASSERT_EQ(view.hoveredFlightSymbol, k);
-  EXPECT_EQ(selection.Selected(), LineIndexOfSymbol(symbols, k));
+  EXPECT_EQ(fligmodu.Selection.Selected(), LineIndexOfSymbol(symbols, k));
   // Shift held: 30 pixels straight above the symbol's point.
   maps->PointerMoved(*form, ssShift, r.Left + 4, r.Top + 4 - 30);
   EXPECT_EQ(symbols.GetObject(k)->Title().substr(3, 4), "5020");

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "globe/Duded3.h"
-#include "globe/GlobeAttributes.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeAttributes.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
 #include "mapwin/MapColors.h"
 #include "mapwin/MapLayers.h"
-#include "mapwin/MapwinTestSupport.h"
+#include "MapwinTestSupport.h"
 
 namespace skyloom {
 namespace {

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "globe/Duded3.h"
-#include "globe/GlobeAttributes.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
-#include "globe/PointPresenter.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeAttributes.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
+#include "globe/engine/PointPresenter.h"
 #include "mapwin/MapColors.h"
 #include "mapwin/MapLayers.h"
 #include "mapwin/MapWindowError.h"
-#include "mapwin/MapwinTestSupport.h"
+#include "MapwinTestSupport.h"
 
 namespace skyloom {
 namespace {

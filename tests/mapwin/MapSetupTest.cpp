@@ -3,12 +3,12 @@
 #include <cmath>
 #include <limits>
 
-#include "globe/Duded3.h"
-#include "globe/GlobeLayer.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
 #include "mapwin/MapColors.h"
 #include "mapwin/MapLayers.h"
 #include "mapwin/MapSetup.h"
-#include "mapwin/MapwinTestSupport.h"
+#include "MapwinTestSupport.h"
 #include "platform/Text.h"
 
 #include <QWidget>

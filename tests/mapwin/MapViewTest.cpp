@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "globe/Duded3.h"
-#include "globe/GlobeLayer.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
 #include "mapwin/MapLayers.h"
 #include "mapwin/MapView.h"
-#include "mapwin/MapwinTestSupport.h"
+#include "MapwinTestSupport.h"
 
 namespace skyloom {
 namespace {

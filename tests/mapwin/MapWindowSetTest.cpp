@@ -22,18 +22,20 @@
 #include <stdexcept>
 
 #include "flightdata/FlightSelection.h"
-#include "flightdata/RecordBuilder.h"
+#include "tests/flightdata/RecordBuilder.h"
 #include "flightdata/Tfligmodu.h"
-#include "globe/FlightDrawHost.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
-#include "globe/GlobeUnits.h"
+#include "globe/aviation/AviationPainter.h"
+#include "globe/aviation/FlightDrawHost.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
+#include "globe/engine/GlobeUnits.h"
 #include "platform/Text.h"
 #include "mapwin/MapCommands.h"
 #include "mapwin/MapLayers.h"
 #include "mapwin/MapListsSide.h"
 #include "mapwin/MapWindowSet.h"
-#include "mapwin/MapwinTestSupport.h"
+#include "platform/AsyncFetch.h"
+#include "MapwinTestSupport.h"
 #include "mapwin/TglobForm.h"
 #include "platform/HttpFetch.h"
 
@@ -342,7 +344,7 @@ TEST_F(MapWindowSetTest, LoaderStepsRebuildTheSymbolsOfOneWindowAndNewWindowsGet
   for (int line : {0, 2}) maps->CreateFlightSymbol(0, line);
   maps->UpdateFlightSymbols(0);
   EXPECT_EQ(symbols.ObjectCount(), 2);
-  EXPECT_EQ(first->View().Globe().objvisA.size(), 2u);
+  EXPECT_EQ(LabelBook(first->View().Globe()).Aircraft.size(), 2u);
 
   TglobForm* second = Open("Europe.ml3");
   TGlobeLayer& secondSymbols = *second->View().Globe().GetLayer(LAYER_FLIGHTS);
@@ -359,7 +361,7 @@ TEST_F(MapWindowSetTest, LoaderStepsRebuildTheSymbolsOfOneWindowAndNewWindowsGet
   // A step for one window leaves the other alone.
   maps->RemoveAllFlightSymbols(0);
   EXPECT_EQ(symbols.ObjectCount(), 0);
-  EXPECT_TRUE(globe.objvisA.empty());
+  EXPECT_TRUE(LabelBook(globe).Aircraft.empty());
   EXPECT_EQ(secondSymbols.ObjectCount(), 2);
 }
 
@@ -408,16 +410,16 @@ TEST_F(MapWindowSetTest, HideSmallAirportsReachesTheSymbolsAndBringsBackBothFlig
     bool airline = false, general = false;
   } side;
   maps->SetListsSide(&side);
-  Open();
+  TDuded3& globe = Open()->View().Globe();
   A("HideSmallAirports1")->trigger();
-  EXPECT_TRUE(FlightDrawHost().HideSmallAirports());
+  EXPECT_TRUE(FlightDrawHost(globe).HideSmallAirports());
   EXPECT_TRUE(side.airline && side.general);
   ASSERT_EQ(informed.size(), 1u);
   EXPECT_TRUE(informed[0].startsWith("You selected not to view Commercial and General Aviation flights\n"));
   // With a class shown there is nothing to warn about.
   side.general = false;
   A("HideSmallAirports1")->trigger();
-  EXPECT_FALSE(FlightDrawHost().HideSmallAirports());
+  EXPECT_FALSE(FlightDrawHost(globe).HideSmallAirports());
   EXPECT_EQ(informed.size(), 1u);
   maps->SetListsSide(nullptr);
 }
@@ -449,7 +451,8 @@ TEST_F(MapWindowSetTest, HomeAsksTheServerOffTheGuiThreadAndChecksTheReply) {
     form->View().Globe().SetAltitude(20000000);
     status.clear();
     HeldFetcher fetcher;
-    commands->SetLocationSource(&fetcher, "http://server/script?usgetipinfo=0");
+    AsyncFetch background(fetcher);
+    commands->SetLocationSource(&background, "http://server/script?usgetipinfo=0");
     // The command returns while the server has not answered yet.
     A("AdvToolBarButton6")->trigger();
     EXPECT_EQ(form->View().Globe().Altitude(), 20000000);

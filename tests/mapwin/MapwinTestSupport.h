@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "globe/Duded3.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
-#include "globe/GlobePresenter.h"
-#include "globe/PointPresenter.h"
-#include "globe/GlobeUnits.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
+#include "globe/engine/GlobePresenter.h"
+#include "globe/engine/PointPresenter.h"
+#include "globe/engine/GlobeUnits.h"
 #include "mapwin/MapLayers.h"
 
 namespace skyloom::mapwintest {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "mapwin/MapwinTestSupport.h"
+#include "MapwinTestSupport.h"
 #include "platform/Text.h"
 
 namespace skyloom {

@@ -10,7 +10,6 @@ namespace skyloom {
 namespace {
 
 using testing::DataFolder;
-using testing::InFlightLine;
 using testing::WriteBmp;
 using testing::WriteText;
 
@@ -28,13 +27,8 @@ class DerivedValuesTest : public ::testing::Test {
     ref = std::make_unique<ReferenceData>(d);
     ref->DataModuleCreate();
   }
-  int Add(const std::string& line) {
-    store.MutableLines().push_back(line);
-    return store.Count() - 1;
-  }
   DataFolder folder;
   std::unique_ptr<ReferenceData> ref;
-  FlightStore store;
 };
 
 TEST_F(DerivedValuesTest, ImageListsSkipBadFilesAndResize) {
@@ -53,41 +47,34 @@ TEST_F(DerivedValuesTest, ImageListsSkipBadFilesAndResize) {
 }
 
 TEST_F(DerivedValuesTest, LogoIndexNeedsAnAirlineIdentifier) {
-  EXPECT_EQ(AirlineLogoIndex(store, Add(InFlightLine("DLH400", "EDDF", "KJFK", "1", "50", "B738")), *ref), 1);
-  EXPECT_EQ(AirlineLogoIndex(store, Add(InFlightLine("aal12", "EDDF", "KJFK", "1", "50", "B738")), *ref), 0);
+  EXPECT_EQ(AirlineLogoIndex("DLH400", *ref), 1);
+  EXPECT_EQ(AirlineLogoIndex("aal12", *ref), 0);
   // A registration that begins like an airline code has no logo.
-  EXPECT_EQ(AirlineLogoIndex(store, Add(InFlightLine("DLHAB", "EDDF", "KJFK", "1", "50", "B738")), *ref), -1);
-  EXPECT_EQ(AirlineLogoIndex(store, Add(InFlightLine("AAL-X1", "EDDF", "KJFK", "1", "50", "B738")), *ref), -1);
-  EXPECT_EQ(AirlineLogoIndex(store, Add(InFlightLine("", "EDDF", "KJFK", "1", "50", "B738")), *ref), -1);
-  EXPECT_EQ(AirlineLogoIndex(store, Add(InFlightLine("KLM1", "EDDF", "KJFK", "1", "50", "B738")), *ref), -1);
-  EXPECT_EQ(AirlineLogoIndex(store, 99, *ref), -1);
+  EXPECT_EQ(AirlineLogoIndex("DLHAB", *ref), -1);
+  EXPECT_EQ(AirlineLogoIndex("AAL-X1", *ref), -1);
+  EXPECT_EQ(AirlineLogoIndex("", *ref), -1);
+  EXPECT_EQ(AirlineLogoIndex("KLM1", *ref), -1);
 }
 
 TEST_F(DerivedValuesTest, SilhouetteIndexByType) {
-  EXPECT_EQ(SilhouetteIndex(store, Add(InFlightLine("DLH1", "", "", "1", "50", "b738")), *ref), "0");
-  EXPECT_EQ(SilhouetteIndex(store, Add(InFlightLine("DLH1", "", "", "1", "50", "A320")), *ref), "");
-  EXPECT_EQ(SilhouetteIndex(store, Add(InFlightLine("DLH1", "", "", "1", "50", "")), *ref), "");
+  EXPECT_EQ(SilhouetteIndex("b738", *ref), "0");
+  EXPECT_EQ(SilhouetteIndex("A320", *ref), "");
+  EXPECT_EQ(SilhouetteIndex("", *ref), "");
 }
 
 TEST_F(DerivedValuesTest, DistancesToAirports) {
   // At the origin's own position.
-  int at = Add(InFlightLine("DLH400", "EDDF", "KJFK", "8.570556", "50.033333", "B738"));
-  EXPECT_EQ(DistanceFromOrigin(store, at, *ref), 0);
-  EXPECT_EQ(DistanceToDestination(store, at, *ref), 3340);  // Frankfurt to New York
+  EXPECT_EQ(DistanceFromOrigin(8.570556, 50.033333, "EDDF", *ref), 0);
+  EXPECT_EQ(DistanceToDestination(8.570556, 50.033333, "KJFK", *ref), 3340);  // Frankfurt to New York
   // One degree of latitude south of Frankfurt on its meridian.
-  int south = Add(InFlightLine("DLH400", "EDDF", "KJFK", "8.570556", "49.033333", "B738"));
-  EXPECT_EQ(DistanceFromOrigin(store, south, *ref), 60);
+  EXPECT_EQ(DistanceFromOrigin(8.570556, 49.033333, "EDDF", *ref), 60);
   // Unknown airports, a three-letter code, an airport at 0, 0 and a blank code give -1.
-  int unknown = Add(InFlightLine("DLH400", "ZZZZ", "FRA", "8", "50", "B738"));
-  EXPECT_EQ(DistanceFromOrigin(store, unknown, *ref), -1);
-  EXPECT_EQ(DistanceToDestination(store, unknown, *ref), -1);
-  int nullIsland = Add(InFlightLine("DLH400", "XZER", "", "8", "50", "B738"));
-  EXPECT_EQ(DistanceFromOrigin(store, nullIsland, *ref), -1);
-  EXPECT_EQ(DistanceToDestination(store, nullIsland, *ref), -1);
-  // A position of "-99.99" reads as 0, 0: the distance is measured from there.
-  int noPosition = Add(InFlightLine("DLH400", "EDDF", "", "-99.99", "-99.99", "B738"));
-  EXPECT_EQ(DistanceFromOrigin(store, noPosition, *ref), 3034);
-  EXPECT_EQ(DistanceFromOrigin(store, 1000, *ref), 0);
+  EXPECT_EQ(DistanceFromOrigin(8, 50, "ZZZZ", *ref), -1);
+  EXPECT_EQ(DistanceToDestination(8, 50, "FRA", *ref), -1);
+  EXPECT_EQ(DistanceFromOrigin(8, 50, "XZER", *ref), -1);
+  EXPECT_EQ(DistanceToDestination(8, 50, "", *ref), -1);
+  // A record without a position ("-99.99") reads as 0, 0: the distance is measured from there.
+  EXPECT_EQ(DistanceFromOrigin(0, 0, "EDDF", *ref), 3034);
 }
 
 TEST(GreatCircleTest, ArcLengthInGlobeUnits) {

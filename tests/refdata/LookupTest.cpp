@@ -5,7 +5,7 @@
 #include "refdata/FlightIdRules.h"
 #include "refdata/RefDataError.h"
 #include "refdata/ReferenceData.h"
-#include "refdata/ReferenceLoadHost.h"
+#include "platform/StatusSink.h"
 
 namespace skyloom {
 namespace {
@@ -35,9 +35,13 @@ TEST(FlightIdRulesTest, NormalizeFlightNumberAndDecimalText) {
   EXPECT_THROW(DecimalText(""), std::invalid_argument);
 }
 
-class RecordingHost : public ReferenceLoadHost {
+class RecordingHost : public StatusSink {
  public:
-  void ShowStatus(int type, const std::string& text, int kind) override { kinds.push_back(kind); }
+  bool ShowStatus(StatusType type, const std::string& text, StatusKind kind) override {
+    kinds.push_back(static_cast<int>(kind));
+    return type == StatusType::Error;
+  }
+  void SetStatusPanel(StatusPanel, const std::string&) override {}
   void SetBusyCursor(bool busy) override { cursor += busy ? "+" : "-"; }
   std::vector<int> kinds;
   std::string cursor;

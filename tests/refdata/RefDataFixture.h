@@ -6,8 +6,6 @@
 #include <fstream>
 #include <string>
 
-#include "flightdata/FlightStore.h"
-
 namespace skyloom::testing {
 
 inline std::string FixturesDir() { return std::string(SKYLOOM_SOURCE_DIR) + "/tests/refdata/fixtures/"; }
@@ -42,18 +40,5 @@ class DataFolder {
   QTemporaryDir temp_;
   std::string dir_;
 };
-
-// An in-flight record line with the given identifier, route, position and type; other fields blank.
-inline std::string InFlightLine(const std::string& id, const std::string& origin, const std::string& dest,
-                                const std::string& lon, const std::string& lat, const std::string& type) {
-  auto pad = [](std::string s, std::size_t w) {
-    s.resize(w, ' ');
-    return s;
-  };
-  std::string line = "A" + pad(id, 10) + pad(origin, 4) + pad(dest, 4) + std::string(48, ' ');
-  line += pad(lon, 9) + pad(lat, 8) + pad(type, 4);
-  line += std::string(172 - line.size(), ' ');
-  return line + "000000";
-}
 
 }  // namespace skyloom::testing

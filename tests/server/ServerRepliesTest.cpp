@@ -91,10 +91,9 @@ TEST_F(ServerRepliesTest, FlightDataFileLoadsWithTheModelsCountsAndBlockedList) 
   Tfligmodu mod;
   HttplibFetcher fetcher;
   mod.Server = requests_;
-  mod.Fetcher = &fetcher;
   LoadHost host;
   auto stream = OpenFlightDataFile(*bytes);
-  Loadfromfile(mod, host, stream.get());
+  Loadfromfile(mod, host, stream.get(), FetchBlockedList(mod.Server, fetcher));
 
   const TrafficModel& model = server_->Model();
   auto snap = server_->Current();

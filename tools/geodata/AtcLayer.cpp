@@ -10,9 +10,9 @@
 #include <stdexcept>
 
 #include "LayerKit.h"
-#include "globe/Duded3.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
 
 namespace skyloom::geodata {
 namespace {

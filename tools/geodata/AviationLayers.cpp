@@ -4,10 +4,10 @@
 #include <set>
 
 #include "LayerKit.h"
-#include "globe/Duded3.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
-#include "globe/PointPresenter.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
+#include "globe/engine/PointPresenter.h"
 
 namespace skyloom::geodata {
 namespace {

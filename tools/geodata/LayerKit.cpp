@@ -4,11 +4,11 @@
 #include <cmath>
 #include <filesystem>
 
-#include "globe/Duded3.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
-#include "globe/GlobePresenter.h"
-#include "globe/PointPresenter.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
+#include "globe/engine/GlobePresenter.h"
+#include "globe/engine/PointPresenter.h"
 
 namespace skyloom::geodata {
 

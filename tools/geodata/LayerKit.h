@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "globe/GlobeTypes.h"
+#include "globe/engine/GlobeTypes.h"
 
 namespace skyloom {
 class TDuded3;

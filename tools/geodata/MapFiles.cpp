@@ -11,7 +11,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "globe/GlobeTypes.h"
+#include "globe/engine/GlobeTypes.h"
 
 namespace skyloom::geodata {
 namespace {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "LayerKit.h"
-#include "globe/Duded3.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
-#include "globe/GlobePresenter.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
+#include "globe/engine/GlobePresenter.h"
 
 namespace skyloom::geodata {
 namespace {

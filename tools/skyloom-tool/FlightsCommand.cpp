@@ -15,17 +15,18 @@
 namespace skyloom::tool {
 namespace {
 
-class PanelCapture : public LoadHost {
+class PanelCapture : public NullStatusSink {
  public:
-  explicit PanelCapture(bool mapOpen) : mapOpen_(mapOpen) {}
-  void SetStatusPanel(int panel, const std::string& text) override {
-    if (panel == 0) panel0 = text;
+  void SetStatusPanel(StatusPanel panel, const std::string& text) override {
+    if (panel == StatusPanel::Counts) panel0 = text;
   }
-  int MapWindowCount() override { return mapOpen_ ? 1 : 0; }
   std::string panel0;
+};
 
- private:
-  bool mapOpen_;
+// One map window that shows nothing: the store numbers its in-flight records as it does with a map open.
+class OneMapWindow : public MapLink {
+ public:
+  int MapWindowCount() const override { return 1; }
 };
 
 // Serves the blocked-list reply from a file, as the server would send it.
@@ -68,16 +69,19 @@ int RunFlights(const Args& args) {
 
   Tfligmodu mod;
   mod.Store.SetMapWindowOpen(mapOpen);
-  mod.Fetcher = fetcher.get();
-  PanelCapture host(mapOpen);
+  PanelCapture status;
+  OneMapWindow map;
+  mod.SetStatusSink(&status);
+  if (mapOpen) mod.SetMapLink(&map);
+  LoadHost host;
   std::unique_ptr<Stream> stream = OpenFlightDataFile(std::move(bytes));
-  Loadfromfile(mod, host, stream.get());
+  Loadfromfile(mod, host, stream.get(), fetcher ? FetchBlockedList(mod.Server, *fetcher) : std::string());
 
   const FlightStore& s = mod.Store;
   std::string out;
   out += "DataTime\t";
   if (s.HasDataTime()) out += FormatUtc(s.DataTime(), "yyyy-mm-dd hh:nn:ss");
-  out += "\n" + host.panel0 + "\n";
+  out += "\n" + status.panel0 + "\n";
   out += "Index\tState\tFlightId\tOrigin\tDestination\tScheduledDeparture\tActualDeparture\tScheduledArrival\t"
          "EstimatedArrival\tLongitude\tLatitude\tAircraftType\tAltitude\tGroundSpeed\tHeading\tVerticalTrend\t"
          "Registration\tPositionSource\tProgress\tStatusText\tDepartureTimeValue\tArrivalTimeValue\tMapIndex\t"

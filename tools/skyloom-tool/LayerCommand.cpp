@@ -9,12 +9,12 @@
 #include <string>
 
 #include "ToolCommand.h"
-#include "globe/Duded3.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
-#include "globe/GlobePresenter.h"
-#include "globe/AviationSample.h"
-#include "globe/SampleWorld.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
+#include "globe/engine/GlobePresenter.h"
+#include "globe/aviation/AviationSample.h"
+#include "globe/engine/SampleWorld.h"
 
 namespace skyloom::tool {
 namespace {

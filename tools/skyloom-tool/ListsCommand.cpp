@@ -86,7 +86,7 @@ int RunLists(const Args& args) {
     }
   }
   ReferenceImageSource icons(mod.Store, ref);
-  FlightListsPanel panel(mod, &icons, nullptr, &host);
+  FlightListsPanel panel(mod, &icons, &host);
   panel.resize(width, height);
   panel.ComboBox10()->setEditText(QString::fromStdString(airline));
   panel.ComboBox11()->setEditText(QString::fromStdString(airport));

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "ToolCommand.h"
-#include "globe/Duded3.h"
-#include "globe/GlobeLayer.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
 #include "mapwin/MapLayers.h"
 #include "mapwin/MapView.h"
 #include "platform/Text.h"

@@ -21,14 +21,16 @@
 #include <string>
 #include <vector>
 
-#include "mapwin/FlightSymbols.h"
-#include "mapwin/LabelPasses.h"
 #include "ToolCommand.h"
 #include "flightdata/FlightDataFile.h"
 #include "flightdata/FlightLoader.h"
-#include "globe/Duded3.h"
-#include "globe/GlobeLayer.h"
-#include "globe/GlobeObject.h"
+#include "globe/aviation/AviationPainter.h"
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
+#include "mapwin/FlightSymbols.h"
+#include "mapwin/LabelPasses.h"
+#include "mapwin/MapLayers.h"
 #include "platform/AppPaths.h"
 #include "platform/Stream.h"
 
@@ -52,8 +54,6 @@ struct RenderOptions {
   std::string labelsTsv;
 };
 
-constexpr int AIRPORTS_LAYER_INDEX = 22;
-constexpr int FLIGHTS_LAYER_INDEX = 25;
 
 // Options that take one value; each handler returns an error text or empty.
 using OptionHandler = std::function<std::string(RenderOptions&, const std::string&)>;
@@ -154,15 +154,16 @@ std::string RectColumns(const TGlobeRect& r) {
          std::to_string(r.Bottom);
 }
 
-std::string WriteLabelsTsv(const TDuded3& globe, const TGlobeLayer& symbols, const std::string& path) {
+std::string WriteLabelsTsv(TDuded3& globe, const TGlobeLayer& symbols, const std::string& path) {
   std::string out =
       "map_index\tline\tlabelled\tcode\tsym_left\tsym_top\tsym_right\tsym_bottom\tlab_left\tlab_top\tlab_right\tlab_bottom\n";
-  for (std::size_t k = 0; k < globe.objvisA.size(); ++k) {
+  const std::vector<TLabelBook::TAircraft>& book = LabelBook(globe).Aircraft;
+  for (std::size_t k = 0; k < book.size(); ++k) {
     const TGlobeObject* o = symbols.GetObject(static_cast<int>(k));
-    if (!o || globe.objvisA[k] != "1") continue;
+    if (!o || !book[k].Drawn) continue;
     const std::string& title = o->Title();
     const char code = title.size() > TITLE_CODE_POS ? title[TITLE_CODE_POS] : '0';
-    const bool labelled = k < globe.objvisA_D.size() && globe.objvisA_D[k] == "1";
+    const bool labelled = book[k].Labelled;
     out += std::to_string(k) + "\t" + std::to_string(LineIndexOfSymbol(symbols, static_cast<int>(k))) + "\t" +
            (labelled ? "1" : "0") + "\t" + code + "\t" + RectColumns(o->SymbolRect) + "\t" +
            RectColumns(o->TitleRect) + "\n";
@@ -175,19 +176,21 @@ int RunRender(const Args& args) {
   RenderOptions o;
   if (const std::string error = Parse(args, o); !error.empty()) return Fail(error);
   TDuded3 globe;
+  AviationPainter(globe);
   globe.SetClientSize(o.width, o.height);
   globe.SetProjection(o.projection);
   globe.SetZoom(0);
   for (const std::string& file : o.layers) globe.AddLayer()->SetFilename(file);
   if (!o.navaids.empty())
-    while (globe.LayerCount() < AIRPORTS_LAYER_INDEX) globe.AddLayer();
+    while (globe.LayerCount() < LAYER_AIRPORTS) globe.AddLayer();
   for (const std::string& file : o.navaids) globe.AddLayer()->SetFilename(file);
   Tfligmodu flightData;
   std::unique_ptr<StoreDrawHost> host;
-  // The process-wide draw host must not outlive the store it reads, whichever way this returns.
+  // The globe's draw host must not outlive the store it reads, whichever way this returns.
   struct HostReset {
-    ~HostReset() { SetFlightDrawHost(nullptr); }
-  } hostReset;
+    TDuded3& globe;
+    ~HostReset() { SetFlightDrawHost(globe, nullptr); }
+  } hostReset{globe};
   int aircraft = 0;
   TGlobeLayer* flightsLayer = nullptr;
   if (!o.flights.empty()) {
@@ -196,15 +199,16 @@ int RunRender(const Args& args) {
     LoadHost loadHost;
     std::unique_ptr<Stream> stream = OpenFlightDataFile(std::move(bytes));
     Loadfromfile(flightData, loadHost, stream.get());
-    while (globe.LayerCount() < FLIGHTS_LAYER_INDEX) globe.AddLayer();
+    while (globe.LayerCount() < LAYER_FLIGHTS) globe.AddLayer();
     LabelCodeSource codes(static_cast<std::uint32_t>(o.labelSeed));
     flightsLayer = globe.AddLayer();
     aircraft = BuildFlightSymbolLayer(globe, *flightsLayer, flightData.Store, codes);
     host = std::make_unique<StoreDrawHost>(flightData.Store);
     host->selected = o.select;
-    SetFlightDrawHost(host.get());
-    globe.Countdrawn = 0;
+    SetFlightDrawHost(globe, host.get());
+    LabelBook(globe).DrawnAircraft = 0;
   }
+  ApplyMapLayerRoles(globe);
   if (!o.texture.empty()) {
     globe.SetTextureFilename(o.texture);
     if (globe.TextureFilename().empty()) return Fail("'" + o.texture + "' is not an 8-bit uncompressed bitmap");
@@ -216,15 +220,12 @@ int RunRender(const Args& args) {
   globe.ViewChanged = true;
   if (o.arrange) {
     std::vector<TGlobeLayer*> items;
-    for (int i = AIRPORTS_LAYER_INDEX; i < globe.LayerCount(); ++i)
+    for (int i = LAYER_AIRPORTS; i < globe.LayerCount(); ++i)
       if (globe.GetLayer(i) != flightsLayer) items.push_back(globe.GetLayer(i));
     RunLabelPasses(globe, *flightsLayer, items, 1);
   }
   // As a window's paint starts: the lists describe this drawing only.
-  globe.objvisI.clear();
-  globe.objvisI_L.clear();
-  for (auto* list : {&globe.objvisA, &globe.objvisA_L, &globe.objvisA_D}) std::fill(list->begin(), list->end(), "0");
-  globe.Countdrawn = 0;
+  LabelBook(globe).Reset();
   globe.DrawBackground();
   if (o.grid) globe.DrawGraticule();
   globe.RenderLayers();
@@ -264,8 +265,8 @@ int RunRender(const Args& args) {
     std::printf("wrote %s\n", o.labelsTsv.c_str());
   }
   if (!o.flights.empty())
-    std::printf("aircraft %d, drawn %d, labelled %d\n", aircraft, globe.Countdrawn,
-                static_cast<int>(std::count(globe.objvisA_D.begin(), globe.objvisA_D.end(), "1")));
+    std::printf("aircraft %d, drawn %d, labelled %d\n", aircraft, LabelBook(globe).DrawnAircraft,
+                LabelBook(globe).LabelledAircraft());
   return 0;
 }
 

@@ -1,0 +1,101 @@
+// The flat maps: plate carree and Mercator.
+#include "globe/engine/Duded3.h"
+#include "globe/engine/Projection.h"
+
+#include <cmath>
+
+namespace skyloom {
+
+namespace {
+}
+
+TCartesianPrj::TCartesianPrj(TDuded3* globe) : TPrjModel(globe) {
+  Setup({-GU_180, -GU_90, GU_180, GU_90}, 72, 144, pcTexture);
+}
+
+TCartesianPrj::TCartesianPrj(TDuded3* globe, MercatorTag) : TPrjModel(globe) {
+  Setup({-GU_180, -480600000, GU_180, 480600000}, 72, 144, pcTexture);
+}
+
+void TCartesianPrj::SetParameter(int index, std::int32_t v) {
+  if (index == ppXRotation) {
+    if (XAxisChanges == TXAxisChanges::xaCentralParallel) {
+      if (centralParallel_ >= -485999999 && centralParallel_ <= 485999999)
+        centralParallel_ = WrapLong(static_cast<std::int64_t>(v) + centralParallel_ - xRotation_);
+    } else {
+      // The map moves vertically by the change of rotation.
+      // A latitude beyond the map writes no pixel; the origin then stays where it is.
+      if (LLToXY(yRotation_, static_cast<std::int32_t>(static_cast<std::int64_t>(xRotation_) - v), 0))
+        YOrigin = PointBuffer1()[0].y();
+      globe_->PanBy(0, 0);
+    }
+  } else if (index == ppYRotation) {
+    if (YAxisChanges == TYAxisChanges::yaCentralMeridian) {
+      centralMeridian_ = WrapLong(static_cast<std::int64_t>(v) + centralMeridian_ - yRotation_);
+    } else {
+      if (LLToXY(static_cast<std::int32_t>(static_cast<std::int64_t>(yRotation_) - v), -xRotation_, 0))
+        XOrigin = PointBuffer1()[0].x();
+      globe_->PanBy(0, 0);
+    }
+  }
+  StoreParameter(index, v);
+}
+
+bool TCartesianPrj::PointLLToXY(const TGlobePoint& p, int index) {
+  if (p.Long < extent_.Left || p.Long > extent_.Right || p.Lat < extent_.Top || p.Lat > extent_.Bottom) return false;
+  const long double s = scale_;
+  const std::int32_t lon = WrapLong(static_cast<std::int64_t>(p.Long) - centralMeridian_);
+  PointBuffer1()[index] = TPoint(ToPixel(static_cast<double>(lon * s), XOrigin), ToPixel(static_cast<double>(-p.Lat * s), YOrigin));
+  return true;
+}
+
+bool TCartesianPrj::XYToLL(int x, int y, int index) {
+  if (scale_ == 0) return false;
+  const long double lon = std::nearbyint((static_cast<long double>(x) - XOrigin) / scale_) + centralMeridian_;
+  const long double lat = -std::nearbyint((static_cast<long double>(y) - YOrigin) / scale_);
+  if (!std::isfinite(lon) || !std::isfinite(lat) || std::fabs(lon) > 3e9L || std::fabs(lat) > 3e9L) return false;
+  const std::int32_t L = WrapLong(static_cast<std::int64_t>(lon));
+  // One correction of WrapLong can leave a far-off pixel outside the map: the range test below catches it.
+  const std::int64_t La = static_cast<std::int64_t>(lat);
+  if (L < extent_.Left || L > extent_.Right || La < extent_.Top || La > extent_.Bottom) return false;
+  PointBuffer1()[index] = TPoint(L, static_cast<int>(La));
+  return true;
+}
+
+void TCartesianPrj::PaintSurface() {
+  if (globe_->TextureBackground() && (capabilities_ & pcTexture) && globe_->Texture().Loaded()) {
+    const TTextureData& tex = globe_->Texture();
+    for (int row = 0; row < 45; ++row)
+      for (int col = 0; col < 120; ++col)
+        globe_->Canvas().DrawTextureRect({-GU_180 + col * 16200000, -GU_90 + row * 21600000, 16200000, 21600000}, tex);
+    return;
+  }
+  TPrjModel::PaintSurface();
+}
+
+TMercatorPrj::TMercatorPrj(TDuded3* globe) : TCartesianPrj(globe, MercatorTag{}) {}
+
+bool TMercatorPrj::PointLLToXY(const TGlobePoint& p, int index) {
+  if (p.Long < extent_.Left || p.Long > extent_.Right || p.Lat < extent_.Top || p.Lat > extent_.Bottom) return false;
+  const long double s = scale_;
+  const std::int32_t lon = WrapLong(static_cast<std::int64_t>(p.Long) - centralMeridian_);
+  const double phi = p.Lat * RADIAN_PER_GU;
+  const double y = std::log(std::tan(kPi / 4 + phi / 2)) * GU_PER_RADIAN;
+  PointBuffer1()[index] = TPoint(ToPixel(static_cast<double>(lon * s), XOrigin), ToPixel(static_cast<double>(-y * s), YOrigin));
+  return true;
+}
+
+bool TMercatorPrj::XYToLL(int x, int y, int index) {
+  if (scale_ == 0) return false;
+  const long double lon = std::nearbyint((static_cast<long double>(x) - XOrigin) / scale_) + centralMeridian_;
+  const long double t = -(static_cast<long double>(y) - YOrigin) / scale_ * RADIAN_PER_GU;
+  const long double lat = std::nearbyint((2 * std::atan(std::exp(t)) - kPi / 2) * GU_PER_RADIAN);
+  if (!std::isfinite(lon) || !std::isfinite(lat) || std::fabs(lon) > 3e9L) return false;
+  const std::int32_t L = WrapLong(static_cast<std::int64_t>(lon));
+  const std::int64_t La = static_cast<std::int64_t>(lat);
+  if (L < extent_.Left || L > extent_.Right || La < extent_.Top || La > extent_.Bottom) return false;
+  PointBuffer1()[index] = TPoint(L, static_cast<int>(La));
+  return true;
+}
+
+}  // namespace skyloom

@@ -1,0 +1,487 @@
+// Layers: lists, settings, visibility at the current zoom, preparation, drawing, hit tests and the profile.
+#include "globe/engine/GlobeLayer.h"
+
+#include "globe/engine/GlobeObject.h"
+#include "globe/engine/GlobePresenter.h"
+#include "platform/Settings.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace skyloom {
+
+std::string FileNamePart(const std::string& path) {
+  const auto cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string FolderPart(const std::string& path) {
+  const auto cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+TGlobeLayer::TGlobeLayer(TDuded3* globe, bool global) : globe_(globe), global_(global) {
+  if (globe_ && !global_) {
+    globe_->Layers().push_back(this);
+    globe_->LayersChanged = true;
+  }
+  ResetDefaults();
+}
+
+TGlobeLayer::~TGlobeLayer() {
+  ResetDefaults();
+  if (globe_ && !global_) {
+    auto& layers = globe_->Layers();
+    layers.erase(std::remove(layers.begin(), layers.end(), this), layers.end());
+    globe_->LayersChanged = true;
+    globe_->Redraw();
+  }
+}
+
+void TGlobeLayer::DeleteLayer() { delete this; }
+
+void TGlobeLayer::ResetDefaults() {
+  filename_.clear();
+  loaded_ = false;
+  extent_ = {};
+  enabled_ = visible_ = true;
+  animated_ = loadOnDemand_ = false;
+  MaxFontHeight = 0;
+  zoomMin_ = zoomMax_ = 0;
+  zoomUnits_ = TGlobeUnits::NauticalMile;
+  ClearObjects();
+  if (globe_) globe_->Redraw();
+}
+
+void TGlobeLayer::ClearObjects() {
+  if (globe_) {
+    TGlobeObject* selected = globe_->SelectedObject();
+    if (selected && selected->Layer() == this) globe_->SelectObject(nullptr);
+  }
+  // Objects go first: they may still look at their presenters while they are freed.
+  std::vector<TGlobeObject*> objects;
+  objects.swap(objects_);
+  for (TGlobeObject* o : objects) delete o;
+  std::vector<TGlobePresenter*> presenters;
+  presenters.swap(presenters_);
+  for (TGlobePresenter* p : presenters) delete p;
+  extent_ = {};
+  loaded_ = false;
+}
+
+TGlobeObject* TGlobeLayer::GetObject(int index) const {
+  return index >= 0 && index < ObjectCount() ? objects_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+TGlobePresenter* TGlobeLayer::GetPresenter(int index) const {
+  return index >= 0 && index < PresenterCount() ? presenters_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+// ---- lists ----
+
+void TGlobeLayer::AttachObject(TGlobeObject* object) {
+  object->SetIndexHint(static_cast<int>(objects_.size()));
+  objects_.push_back(object);
+}
+
+void TGlobeLayer::DetachObject(TGlobeObject* object) {
+  const int i = IndexOfObject(object);
+  if (i < 0) return;
+  objects_.erase(objects_.begin() + i);
+  extent_ = {};
+}
+
+int TGlobeLayer::IndexOfObject(const TGlobeObject* object) const {
+  // Objects remember where they were; the hint is right unless the list changed before them.
+  const int hint = object->IndexHintValue();
+  if (hint >= 0 && hint < ObjectCount() && objects_[static_cast<std::size_t>(hint)] == object) return hint;
+  const auto it = std::find(objects_.begin(), objects_.end(), object);
+  if (it == objects_.end()) return -1;
+  const int i = static_cast<int>(it - objects_.begin());
+  object->SetIndexHint(i);
+  return i;
+}
+
+void TGlobeLayer::MoveObject(TGlobeObject* object, int index) {
+  const int from = IndexOfObject(object);
+  if (from < 0 || index < 0 || index >= ObjectCount()) throw EGlobeException("TGlobeObject.SetIndex: Bad position");
+  objects_.erase(objects_.begin() + from);
+  objects_.insert(objects_.begin() + index, object);
+  object->SetIndexHint(index);
+}
+
+void TGlobeLayer::AttachPresenter(TGlobePresenter* presenter) { presenters_.push_back(presenter); }
+
+void TGlobeLayer::DetachPresenter(TGlobePresenter* presenter) {
+  presenters_.erase(std::remove(presenters_.begin(), presenters_.end(), presenter), presenters_.end());
+}
+
+int TGlobeLayer::IndexOfPresenter(const TGlobePresenter* presenter) const {
+  const auto it = std::find(presenters_.begin(), presenters_.end(), presenter);
+  return it == presenters_.end() ? -1 : static_cast<int>(it - presenters_.begin());
+}
+
+namespace {
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+TGlobePresenter* TGlobeLayer::FindPresenter(const std::string* name, std::int32_t id) const {
+  for (TGlobePresenter* p : presenters_)
+    if ((id == 0 || p->FeatureID == id) && (!name || EqualNoCase(p->Name, *name))) return p;
+  if (!global_ && globe_ && globe_->GlobalLayer()) return globe_->GlobalLayer()->FindPresenter(name, id);
+  return nullptr;
+}
+
+TGlobeObject* TGlobeLayer::FindObjectByTitle(const std::string& title, TGlobeObject* start) {
+  const int from = start ? IndexOfObject(start) + 1 : 0;
+  for (int i = std::max(from, 0); i < ObjectCount(); ++i)
+    if (objects_[static_cast<std::size_t>(i)]->Title() == title) return objects_[static_cast<std::size_t>(i)];
+  return nullptr;
+}
+
+TGlobeObject* TGlobeLayer::FindObjectByID(std::int32_t id, TGlobeObject* start) {
+  const int from = start ? IndexOfObject(start) + 1 : 0;
+  for (int i = std::max(from, 0); i < ObjectCount(); ++i)
+    if (objects_[static_cast<std::size_t>(i)]->ID == id) return objects_[static_cast<std::size_t>(i)];
+  return nullptr;
+}
+
+TGlobeObject* TGlobeLayer::FindObjectByRowID(std::int32_t rowID, TGlobeObject* start) {
+  const int from = start ? IndexOfObject(start) + 1 : 0;
+  for (int i = std::max(from, 0); i < ObjectCount(); ++i)
+    if (objects_[static_cast<std::size_t>(i)]->RowID == rowID) return objects_[static_cast<std::size_t>(i)];
+  return nullptr;
+}
+
+// ---- settings ----
+
+void TGlobeLayer::ChangedVisibility() {
+  if (!globe_) return;
+  globe_->LayersChanged = true;
+  globe_->ViewChanged = true;
+  globe_->Redraw();
+}
+
+void TGlobeLayer::SetVisible(bool v) {
+  if (v == visible_) return;
+  visible_ = v;
+  ChangedVisibility();
+}
+void TGlobeLayer::SetEnabled(bool v) {
+  if (v == enabled_) return;
+  enabled_ = v;
+  ChangedVisibility();
+}
+void TGlobeLayer::SetAnimated(bool v) {
+  if (v == animated_) return;
+  animated_ = v;
+  ChangedVisibility();
+}
+void TGlobeLayer::SetLoadOnDemand(bool v) {
+  if (v == loadOnDemand_) return;
+  loadOnDemand_ = v;
+  ChangedVisibility();
+}
+
+void TGlobeLayer::SetZoomMin(std::int32_t v) {
+  if (v == zoomMin_) return;
+  zoomMin_ = v;
+  if (globe_) {
+    globe_->LayersChanged = true;
+    globe_->Redraw();
+  }
+}
+
+void TGlobeLayer::SetZoomMax(std::int32_t v) {
+  if (v == zoomMax_) return;
+  zoomMax_ = v;
+  if (globe_) {
+    globe_->LayersChanged = true;
+    globe_->Redraw();
+  }
+}
+
+void TGlobeLayer::SetZoomUnits(TGlobeUnits u) {
+  const long double scale = globe_ ? globe_->ScaleFactor() : 1.0L;
+  auto convert = [&](std::int32_t value) {
+    const std::int32_t gu = UnitsToGU(zoomUnits_, value, scale);
+    return RoundGU(GUToUnits(gu, u, scale));
+  };
+  zoomMin_ = convert(zoomMin_);
+  zoomMax_ = convert(zoomMax_);
+  zoomUnits_ = u;
+}
+
+void TGlobeLayer::SetName(const std::string& n) {
+  name_ = n;
+  if (globe_) globe_->LayersChanged = true;
+}
+
+void TGlobeLayer::SetFilePath(const std::string& p) {
+  filePath_ = p;
+  if (!filePath_.empty() && filePath_.back() != '/' && filePath_.back() != '\\') filePath_ += '/';
+}
+
+int TGlobeLayer::Index() const {
+  if (!globe_ || global_) return -1;
+  const auto& layers = globe_->Layers();
+  const auto it = std::find(layers.begin(), layers.end(), this);
+  return it == layers.end() ? -1 : static_cast<int>(it - layers.begin());
+}
+
+void TGlobeLayer::SetIndex(int index) {
+  const int from = Index();
+  if (from < 0 || index < 0 || index >= globe_->LayerCount()) throw EGlobeException("TGlobeLayer.SetIndex: Bad position");
+  auto& layers = globe_->Layers();
+  layers.erase(layers.begin() + from);
+  layers.insert(layers.begin() + index, this);
+  globe_->LayersChanged = true;
+  globe_->Redraw();
+}
+
+// ---- visibility and preparation ----
+
+bool TGlobeLayer::LayerVisible() {
+  if (!visible_ || !globe_) return false;
+  if (extent_.Empty()) {
+    if (!loaded_) LoadFromFile();
+    RecalcExtent();
+  }
+  const long double scale = globe_->ScaleFactor();
+  const std::int32_t altitude = globe_->Altitude();
+  bool visible = true;
+  if (zoomMin_ > 0) visible = UnitsToGU(zoomUnits_, zoomMin_, scale) < altitude;
+  if (visible && zoomMax_ > 0) visible = UnitsToGU(zoomUnits_, zoomMax_, scale) >= altitude;
+  if (loadOnDemand_) {
+    if (visible && !loaded_) LoadFromFile();
+    else if (!visible && loaded_) ClearObjects();
+  }
+  if (!visible || animated_ || extent_.Empty() || extent_.Width > 971999999) return visible;
+  return globe_->Model().ExtentVisible(extent_, nullptr, nullptr);
+}
+
+void TGlobeLayer::RecalcExtent() {
+  if (objects_.empty()) {
+    extent_ = {};
+    return;
+  }
+  std::int64_t west = std::numeric_limits<std::int32_t>::max(), south = west;
+  std::int64_t east = -std::int64_t{std::numeric_limits<std::int32_t>::max()}, north = east;
+  for (TGlobeObject* o : objects_) {
+    if (!(o->State & osExtentValid)) o->CalcExtent();
+    const TGlobeExtent& e = o->Extent();
+    if (e.Left < west) west = std::int64_t{e.Left} - 1;
+    if (e.Top < south) south = std::int64_t{e.Top} - 1;
+    east = std::max(east, std::int64_t{e.Left} + e.Width);
+    north = std::max(north, std::int64_t{e.Top} + e.Height);
+  }
+  auto clamp32 = [](std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+  };
+  extent_ = {clamp32(west), clamp32(south), clamp32(east - west), clamp32(north - south)};
+}
+
+void TGlobeLayer::PrepareRender() {
+  if (!globe_) return;
+  const bool viewChanged = globe_->ViewChanged;
+  const bool redraw = globe_->RedrawPending;
+  if (LayerVisible()) {
+    for (TGlobeObject* o : objects_) {
+      if (viewChanged || !(o->State & osExtentValid)) {
+        o->CalcExtent();
+        o->State |= osChanged;
+      }
+      if (o->State & (osTooSmall | osHidden)) {
+        o->State &= static_cast<std::uint16_t>(~osOnScreen);
+      } else if (redraw || (o->State & osChanged)) {
+        o->State &= static_cast<std::uint16_t>(~(osOnScreen | osPartlyHidden | osPartlyVisible));
+        if (o->IsVisible()) o->State |= osOnScreen;
+        else o->State &= static_cast<std::uint16_t>(~osChanged);
+      }
+    }
+  }
+  if (extent_.Empty()) RecalcExtent();
+}
+
+// ---- drawing ----
+
+void TGlobeLayer::Render() {
+  if (!globe_) return;
+  if (globe_->PrintAborted()) return;  // a page being printed is drawn; an aborted one is not
+  if (role_ != TLayerRole::Routes && !(visible_ && LayerVisible())) return;
+  if (role_ == TLayerRole::Boundary) DrawBoundarySegments();
+  else DrawObjects();
+}
+
+void TGlobeLayer::DrawObjects() {
+  using Clock = std::chrono::steady_clock;
+  const std::uint16_t required = globe_->DrawingFarSide ? osPartlyHidden : osPartlyVisible;
+  const auto period = std::chrono::milliseconds(globe_->PeriodicUpdateTime);
+  auto deadline = Clock::now() + period;
+  // The list may change under a host's drawing hook; walk by index.
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    if (i % 255 == 0 && globe_->PeriodicUpdateTime > 0 && Clock::now() > deadline) {
+      // Progressive display: let the window show what is drawn so far.
+      globe_->Invalidate();
+      deadline = Clock::now() + period;
+    }
+    TGlobeObject* o = objects_[i];
+    if (!(o->State & osOnScreen) || !(o->State & required)) continue;
+    bool done = false;
+    if (globe_->OnRenderObject) globe_->OnRenderObject(*globe_, o, done);
+    if (!done) o->Render();
+  }
+}
+
+namespace {
+
+
+double Bearing(double phiC, double lamC, double phiP, double lamP) {
+  return std::atan2(std::cos(phiP) * std::sin(lamC - lamP),
+                    std::cos(phiC) * std::sin(phiP) - std::sin(phiC) * std::cos(phiP) * std::cos(lamC - lamP));
+}
+
+double IntoZeroTwoPi(double x) {
+  if (x < 0) return x + 2 * kPi;
+  if (x > 2 * kPi) return x - 2 * kPi;
+  return x;
+}
+
+double IntoPlusMinusPi(double x) {
+  if (x < -kPi) return x + 2 * kPi;
+  if (x > kPi) return x - 2 * kPi;
+  return x;
+}
+
+}  // namespace
+
+void TGlobeLayer::DrawBoundarySegments() {
+  TGlobeCanvas& canvas = globe_->Canvas();
+  const TColor colour = globe_->Host() ? globe_->Host()->BoundaryColor() : clGray;
+  for (TGlobeObject* o : objects_) {
+    if (o->Hidden()) continue;
+    const auto pts = o->GeoPoints();
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+      canvas.Pen = TCanvasPen{colour, 1, TPenStyle::psSolid};
+      const TGlobePoint& p = pts[i];
+      const TGlobePoint& q = pts[i + 1];
+      if (p.Height < 2 && q.Height <= 1) {
+        const int steps = (p.Lat == q.Lat || p.Long == q.Long) ? 10 : 1;
+        globe_->DrawLine(p, q, steps);
+      } else if ((p.Height == 2 || p.Height == 3) && i > 0) {
+        const TGlobePoint centre{p.Long, p.Lat, 0};
+        const TGlobePoint& prev = pts[i - 1];
+        const double phiC = centre.Lat * RADIAN_PER_GU, lamC = centre.Long * RADIAN_PER_GU;
+        const double phiP = prev.Lat * RADIAN_PER_GU, lamP = prev.Long * RADIAN_PER_GU;
+        const double h = std::sin((phiC - phiP) / 2), w = std::sin((lamC - lamP) / 2);
+        const double hav = std::min(1.0, h * h + std::cos(phiC) * std::cos(phiP) * w * w);
+        const std::int32_t r = RoundGU(2 * std::asin(std::sqrt(hav)) * GU_PER_RADIAN);
+        double a = Bearing(phiC, lamC, q.Lat * RADIAN_PER_GU, q.Long * RADIAN_PER_GU);
+        double b = Bearing(phiC, lamC, phiP, lamP);
+        if (p.Height == 3) b += 2 * kPi;
+        a = IntoZeroTwoPi(a);
+        b = IntoZeroTwoPi(b);
+        const double delta = r / static_cast<double>(GLOBE_RADIUS);
+        const double phiS = std::asin(std::clamp(
+            std::sin(phiC) * std::cos(delta) + std::cos(a) * std::cos(phiC) * std::sin(delta), -1.0, 1.0));
+        const double lamS = IntoPlusMinusPi(
+            lamC - std::atan2(std::sin(a) * std::sin(delta) * std::cos(phiC),
+                              std::cos(delta) - std::sin(phiC) * std::sin(phiS)));
+        const TGlobePoint start{RoundGU(lamS * GU_PER_RADIAN), RoundGU(phiS * GU_PER_RADIAN), 0};
+        double v[3], axis[3], m[3][3];
+        LLToUnitVector(start, v);
+        LLToUnitVector(centre, axis);
+        AxisRotationMatrix(axis, (a - b) / 360.0, m);
+        globe_->DrawRotatedPoints(v, m, 360, centre.Height);
+      } else if (p.Height > 10) {
+        globe_->DrawCircle(p, RoundGU(p.Height / 10000.0 * 90000.0), 36);
+      }
+    }
+  }
+}
+
+// ---- hit tests ----
+
+TGlobeObject* TGlobeLayer::ObjectAtLL(std::int32_t lon, std::int32_t lat) {
+  const TGlobePoint p{WrapLong(lon), lat, 0};
+  for (std::size_t i = objects_.size(); i-- > 0;)
+    if (objects_[i]->ContainsLL(p)) return objects_[i];
+  return nullptr;
+}
+
+TGlobeObject* TGlobeLayer::ObjectAtXY(int x, int y) {
+  if (!globe_) return nullptr;
+  TGlobePoint p;
+  if (!globe_->ScreenToLL(x, y, p) || !LayerVisible()) return nullptr;
+  const int n = ObjectCount();
+  if (n == 0) return nullptr;
+  // Start below the current selection when it is under the point, so repeated clicks walk down the pile.
+  int i = n - 1;
+  if (TGlobeObject* selected = globe_->SelectedObject(); selected && selected->ContainsLL(p)) i = selected->Index() - 1;
+  if (i >= n) i = n - 1;
+  for (int k = 0; k < n; ++k, --i) {
+    if (i < 0) i = n - 1;
+    TGlobeObject* o = objects_[static_cast<std::size_t>(i)];
+    if ((o->State & osOnScreen) && o->ContainsLL(p)) return o;
+  }
+  return nullptr;
+}
+
+// ---- profile ----
+
+void TGlobeLayer::SetFilename(const std::string& value) {
+  loaded_ = false;
+  if (value.empty()) return;
+  if (globe_) globe_->Progress(1, "Loading Layer " + value);
+  filename_ = FileNamePart(value);
+  const std::string folder = FolderPart(value);
+  SetFilePath(folder.empty() && globe_ ? globe_->DataDirectory : folder);
+  if (globe_ && globe_->Profile) {
+    const Settings& ini = *globe_->Profile;
+    const std::string& section = filename_;
+    SetName(ini.ReadString(section, "Name", name_));
+    SetEnabled(ini.ReadBool(section, "Enabled", true));
+    SetVisible(ini.ReadBool(section, "Visible", true));
+    SetAnimated(ini.ReadBool(section, "Animated", false));
+    SetLoadOnDemand(ini.ReadBool(section, "LoadOnDemand", false));
+    SetZoomUnits(StrToUnits(ini.ReadString(section, "ZoomUnits", "NM")));
+    auto readInt = [&](const char* key) {
+      return static_cast<std::int32_t>(std::clamp<long long>(ini.ReadInteger(section, key, 0), INT32_MIN, INT32_MAX));
+    };
+    SetZoomMin(readInt("ZoomMin"));
+    SetZoomMax(readInt("ZoomMax"));
+    MaxFontHeight = readInt("MaxFontHeight");
+  }
+  if (!loadOnDemand_) LoadFromFile();
+  if (globe_) {
+    globe_->Progress(2, "");
+    globe_->Redraw();
+  }
+}
+
+void TGlobeLayer::WriteProfile() {
+  if (!globe_ || !globe_->Profile) return;
+  Settings& ini = *globe_->Profile;
+  const std::string section = FileNamePart(filename_);
+  ini.EraseSection(section);
+  ini.WriteString(section, "Name", name_);
+  if (!enabled_) ini.WriteBool(section, "Enabled", false);
+  if (!visible_) ini.WriteBool(section, "Visible", false);
+  if (animated_) ini.WriteBool(section, "Animated", true);
+  if (loadOnDemand_) ini.WriteBool(section, "LoadOnDemand", true);
+  if (zoomUnits_ != TGlobeUnits::NauticalMile) ini.WriteString(section, "ZoomUnits", UnitsToStr(zoomUnits_));
+  if (zoomMin_ != 0) ini.WriteInteger(section, "ZoomMin", zoomMin_);
+  if (zoomMax_ != 0) ini.WriteInteger(section, "ZoomMax", zoomMax_);
+  if (MaxFontHeight != 0) ini.WriteInteger(section, "MaxFontHeight", MaxFontHeight);
+}
+
+}  // namespace skyloom

@@ -1,0 +1,161 @@
+// Layer files: the layer stream (version, extent, class blocks of presenters then objects, end mark),
+// loading from a file, and saving through a temporary file that replaces the old one.
+#include "globe/engine/GlobeLayer.h"
+
+#include "globe/engine/GlobeObject.h"
+#include "globe/engine/GlobePresenter.h"
+#include "platform/Stream.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+namespace skyloom {
+namespace {
+
+std::string LowerCase(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string LoadedMessage(const std::string& layerName, int count) {
+  return layerName + " Loaded " + std::to_string(count) + " objects";
+}
+
+}  // namespace
+
+void TGlobeLayer::WriteBlocks(TGlobeStreamWriter& out) {
+  std::stable_sort(presenters_.begin(), presenters_.end(), [](const TGlobePresenter* a, const TGlobePresenter* b) {
+    return LowerCase(a->ClassName()) < LowerCase(b->ClassName());
+  });
+  if (!globe_) return;
+  auto writeBlocks = [&](const auto& items) {
+    for (const TGlobeClassEntry& entry : globe_->GlobeClasses()) {
+      std::int32_t count = 0;
+      for (auto* item : items)
+        if (entry.Name == item->ClassName()) ++count;
+      if (count == 0) continue;
+      out.Int32(count);
+      out.ShortString(entry.Name);
+      for (auto* item : items)
+        if (entry.Name == item->ClassName()) item->WriteToStream(out);
+    }
+  };
+  writeBlocks(presenters_);
+  writeBlocks(objects_);
+}
+
+std::string TGlobeLayer::SaveToBytes() {
+  std::string bytes;
+  TGlobeStreamWriter out(bytes);
+  out.UInt16(LAYER_STREAM_VERSION);
+  out.Int32(extent_.Left);
+  out.Int32(extent_.Top);
+  out.Int32(extent_.Width);
+  out.Int32(extent_.Height);
+  WriteBlocks(out);
+  out.Int32(0);
+  return bytes;
+}
+
+void TGlobeLayer::SaveToFile(const std::string& fileName) {
+  struct StoreName {
+    TGlobeLayer& layer;
+    const std::string& name;
+    ~StoreName() {
+      // Stored as given, without loading, also when writing failed.
+      layer.filename_ = FileNamePart(name);
+      const std::string folder = FolderPart(name);
+      if (!folder.empty()) layer.SetFilePath(folder);
+    }
+  } storeName{*this, fileName};
+  const std::string bytes = SaveToBytes();
+  // Written beside the target and renamed over it, so a crash never leaves half a layer file.
+  QSaveFile file(QString::fromLocal8Bit(fileName.c_str()));
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) || !file.commit())
+    throw EGlobeException("Cannot create file " + fileName);
+}
+
+void TGlobeLayer::LoadFromFile() {
+  if (filename_.empty()) return;
+  const std::string path = filePath_ + filename_;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec))
+    throw EGlobeException("LoadFromFile: File " + filePath_ + filename_ + " not found");
+  if (name_.empty()) {
+    const auto dot = filename_.find_last_of('.');
+    SetName(dot == std::string::npos ? filename_ : filename_.substr(0, dot));
+  }
+  QFile file(QString::fromLocal8Bit(path.c_str()));
+  if (!file.open(QIODevice::ReadOnly)) throw EGlobeException("LoadFromFile: File " + filePath_ + filename_ + " not found");
+  const QByteArray bytes = file.readAll();
+  LoadFromBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+void TGlobeLayer::LoadFromStream(Stream& stream) {
+  const std::int64_t rest = stream.Size() - stream.Position();
+  std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(rest, 0)), '\0');
+  bytes.resize(stream.Read(bytes.data(), bytes.size()));
+  LoadFromBytes(bytes);
+}
+
+void TGlobeLayer::LoadFromBytes(std::string_view bytes) {
+  TGlobeStreamReader in(bytes);
+  in.SetFileName(filename_);
+  const std::uint16_t version = in.UInt16();
+  if (version < LAYER_STREAM_MIN_VERSION) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%X", version);
+    throw EGlobeException(std::string("LoadFromFile: Invalid File Version ") + hex + " in " + filename_);
+  }
+  in.SetVersion(version);
+  TGlobeExtent extent;
+  extent.Left = in.Int32();
+  extent.Top = in.Int32();
+  extent.Width = in.Int32();
+  extent.Height = in.Int32();
+  extent_ = extent;
+  ReadBlocks(in);
+  loaded_ = true;
+  if (globe_) globe_->Progress(0, LoadedMessage(name_, ObjectCount()));
+  for (TGlobeObject* o : objects_) {
+    o->CalcExtent();
+    o->AfterLoad();
+  }
+  if (extent.Empty()) RecalcExtent();
+  else extent_ = extent;
+}
+
+void TGlobeLayer::ReadBlocks(TGlobeStreamReader& in) {
+  for (;;) {
+    const std::int32_t count = in.Int32();
+    if (count <= 0 || in.AtEnd()) return;
+    const std::string className = in.ShortString();
+    const TGlobeClassEntry* entry = globe_ ? globe_->FindGlobeClass(className) : nullptr;
+    if (!entry) throw EGlobeException("LoadFromFile: Unknown Globe Object Class " + className + " in " + filename_);
+    if (objects_.capacity() < objects_.size() + static_cast<std::size_t>(count) &&
+        static_cast<std::size_t>(count) <= in.Remaining() / 4)
+      objects_.reserve(objects_.size() + static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+      TGlobePersistent* instance = entry->Create(this);
+      auto* object = dynamic_cast<TGlobeObject*>(instance);
+      const bool owned = object || dynamic_cast<TGlobePresenter*>(instance);
+      if (!owned) {
+        // Attributes belong to presenters; one standing alone in a block has no owner here.
+        std::unique_ptr<TGlobePersistent> lone(instance);
+        lone->ReadFromStream(in);
+      } else {
+        instance->ReadFromStream(in);
+        if (object) object->RaiseCreated();
+      }
+      if (i > 0 && i % 1000 == 0 && globe_) globe_->Progress(0, LoadedMessage(name_, i));
+    }
+  }
+}
+
+}  // namespace skyloom

@@ -1,0 +1,255 @@
+// The common part of map objects: lifetime in the layer, setters, extent with the date-line rule, visibility,
+// hit tests and the record part every object stream starts with.
+#include "globe/engine/GlobeObject.h"
+
+#include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobePresenter.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace skyloom {
+
+TGlobeObject::TGlobeObject(TGlobeLayer* layer) : TGlobePersistent(layer) {
+  if (layer_) {
+    layer_->AttachObject(this);
+    layer_->SetLoaded(true);
+    layer_->EmptyExtent();
+  }
+}
+
+TGlobeObject::~TGlobeObject() {
+  if (TDuded3* globe = Globe()) {
+    globe->Invalidate();
+    auto& selection = globe->SelectionList();
+    selection.erase(std::remove(selection.begin(), selection.end(), this), selection.end());
+    State &= static_cast<std::uint16_t>(~osSelected);
+    if (globe->OnObjectFree) globe->OnObjectFree(*globe, this);
+  }
+}
+
+void TGlobeObject::RaiseCreated() {
+  TDuded3* globe = Globe();
+  if (globe && globe->OnObjectCreate) globe->OnObjectCreate(*globe, this);
+}
+
+void TGlobeObject::DeleteObject() {
+  if (layer_) layer_->DetachObject(this);
+  delete this;
+}
+
+void TGlobeObject::SetPresenter(TGlobePresenter* presenter) {
+  if (!presenter || presenter == presenter_ || !presenter->CanPresent(*this)) return;
+  presenter_ = presenter;
+  FeatureID = presenter->FeatureID;
+  Changed();
+}
+
+void TGlobeObject::Changed() {
+  State &= static_cast<std::uint16_t>(~osExtentValid);
+  if (!layer_) return;
+  layer_->EmptyExtent();
+  if (TDuded3* globe = Globe()) {
+    if (layer_->Animated()) globe->Invalidate();
+    else globe->Redraw();
+  }
+}
+
+void TGlobeObject::SetSelected(bool v) {
+  if (v == Selected()) return;
+  State |= osChanged;
+  TDuded3* globe = Globe();
+  if (v) {
+    State |= osSelected;
+    if (globe) globe->SelectionList().push_back(this);
+  } else {
+    State &= static_cast<std::uint16_t>(~osSelected);
+    if (globe) {
+      auto& selection = globe->SelectionList();
+      selection.erase(std::remove(selection.begin(), selection.end(), this), selection.end());
+    }
+  }
+  DoSelect();
+  if (globe) globe->Redraw();
+}
+
+void TGlobeObject::DoSelect() {
+  TDuded3* globe = Globe();
+  if (globe && globe->OnObjectSelect) globe->OnObjectSelect(*globe, this);
+}
+
+void TGlobeObject::SetHidden(bool v) {
+  if (v == Hidden()) return;
+  if (v) State |= osHidden;
+  else State &= static_cast<std::uint16_t>(~osHidden);
+  State |= osChanged;
+  if (TDuded3* globe = Globe()) globe->Redraw();
+}
+
+int TGlobeObject::Index() const { return layer_ ? layer_->IndexOfObject(this) : -1; }
+
+void TGlobeObject::SetIndex(int index) {
+  if (!layer_ || index < 0 || index >= layer_->ObjectCount())
+    throw EGlobeException("TGlobeObject.SetIndex: Bad position");
+  layer_->MoveObject(this, index);
+  if (TDuded3* globe = Globe()) globe->Redraw();
+}
+
+int TGlobeObject::GeoLayerIndex() const { return layer_ ? layer_->Index() : -1; }
+TLayerRole TGlobeObject::GeoLayerRole() const { return layer_ ? layer_->Role() : TLayerRole::None; }
+
+TColor TGlobeObject::GeoPenColor() const { return presenter_ ? presenter_->PenColor() : clBlack; }
+
+void TGlobeObject::GeoEnsureExtent() {
+  if (!(State & osExtentValid)) CalcExtent();
+}
+
+bool TGlobeObject::IsVisible() {
+  if (ZoomMin == ZoomMax) return true;
+  TDuded3* globe = Globe();
+  if (!globe) return false;
+  return ZoomMin < globe->Altitude() && globe->Altitude() <= ZoomMax;
+}
+
+void TGlobeObject::Render() {
+  if (presenter_) presenter_->RenderObject(*this);
+}
+
+void TGlobeObject::CalcExtent() {
+  const TGlobePoint p = Get(0);
+  CalcPointExtent(&p, 1);
+}
+
+void TGlobeObject::CalcPointExtent(const TGlobePoint* points, std::int32_t count, const TPointExtent* known) {
+  cache_.reset();
+  TDuded3* globe = Globe();
+  if (!globe) return;
+  if (count > 1) {
+    const TPointExtent e = known ? *known : TPointExtentScan::Of(points, count);
+    State &= static_cast<std::uint16_t>(~(osCrossesDateLine | osOddCrossings));
+    squareExtent_ = false;
+    if (e.crossesDateLine) State |= osCrossesDateLine;
+    if (e.oddCrossings) State |= osOddCrossings;
+    extent_ = e.extent;
+  } else {
+    const TGlobePoint p = count == 1 ? points[0] : TGlobePoint{};
+    if (extent_.Empty()) {
+      // A lone point gets a square of 3 pixels at the scale of this moment.
+      const std::int32_t d = RoundGU(3.0L / globe->ScaleFactor()) / 2;
+      extent_ = {static_cast<std::int32_t>(p.Long - std::int64_t{d}), static_cast<std::int32_t>(p.Lat - std::int64_t{d}),
+                 2 * d, 2 * d};
+      squareExtent_ = true;
+    } else if (squareExtent_) {
+      // The square keeps its size but follows the point when it moves.
+      const std::int32_t d = extent_.Width / 2;
+      extent_.Left = static_cast<std::int32_t>(p.Long - std::int64_t{d});
+      extent_.Top = static_cast<std::int32_t>(p.Lat - std::int64_t{d});
+    }
+  }
+  RunSizeCheck();
+  State |= osExtentValid;
+}
+
+void TGlobeObject::RunSizeCheck() {
+  if (presenter_) presenter_->CheckSize(*this);
+}
+
+int TGlobeObject::ExtentTest(const TGlobePoint& p) {
+  if (Hidden()) return 0;
+  if (!(State & osExtentValid)) {
+    State &= static_cast<std::uint16_t>(~(osTooSmall | osOnScreen | osPartlyHidden | osPartlyVisible));
+    CalcExtent();
+  }
+  if (p.Lat < extent_.Top || p.Lat >= std::int64_t{extent_.Top} + extent_.Height) return 0;
+  const std::int64_t east = std::int64_t{extent_.Left} + extent_.Width;
+  if (east <= GU_180) return (extent_.Left <= p.Long && p.Long < east) ? 3 : 0;
+  if (extent_.Left <= p.Long && p.Long < GU_180) return 2;
+  if (-GU_180 <= p.Long && p.Long < WrapLong(east)) return 1;
+  return 0;
+}
+
+bool TGlobeObject::ContainsLL(const TGlobePoint& p) {
+  const int a = ExtentTest(p);
+  if (a > 0 && presenter_) return presenter_->HitTest(*this, p);
+  return a > 0;
+}
+
+TGlobePoint TGlobeObject::Centroid() {
+  return {WrapLong(std::int64_t{extent_.Left} + extent_.Width / 2), static_cast<std::int32_t>(extent_.Top + extent_.Height / 2), 0};
+}
+
+void TGlobeObject::Assign(const TGlobePersistent& source) {
+  const auto* other = dynamic_cast<const TGlobeObject*>(&source);
+  if (!other) return TGlobePersistent::Assign(source);
+  SetPresenter(other->presenter_);
+  title_ = other->title_;
+  ID = other->ID;
+  RowID = other->RowID;
+  Value = other->Value;
+  extent_ = other->extent_;
+  squareExtent_ = other->squareExtent_;
+  State = other->State;
+}
+
+// ---- stream: the part every object record starts with ----
+
+void TGlobeObject::WriteToStream(TGlobeStreamWriter& out) {
+  if (!title_.empty()) StreamFlags |= sfTitle;
+  if (ID != 0) StreamFlags |= sfID;
+  if (ZoomMin != ZoomMax) StreamFlags |= sfZoom;
+  out.Int16(StreamFlags);
+  if (StreamFlags & sfTitle) out.ShortString(title_);
+  if (StreamFlags & sfID) out.Int32(ID);
+  if (StreamFlags & sfZoom) {
+    out.Int32(ZoomMin);
+    out.Int32(ZoomMax);
+  }
+  out.Int16(FeatureID);
+}
+
+void TGlobeObject::ReadFromStream(TGlobeStreamReader& in) {
+  StreamFlags = static_cast<std::uint8_t>(in.Int16() & 0xFF);
+  if (StreamFlags & sfTitle) title_ = in.ShortString();
+  if (StreamFlags & sfID) ID = in.Int32();
+  if (StreamFlags & sfZoom) {
+    ZoomMin = in.Int32();
+    ZoomMax = in.Int32();
+  }
+  FeatureID = in.Int16();
+  if (layer_) {
+    if (TGlobePresenter* p = layer_->FindPresenter(nullptr, FeatureID)) {
+      presenter_ = p;
+      FeatureID = p->FeatureID;
+    }
+  }
+}
+
+TGlobePoint TGlobeObject::ReadPointForm(TGlobeStreamReader& in, std::uint8_t flags) {
+  TGlobePoint p;
+  if (flags & sfMinutes) {
+    p.Long = WrapLong(std::int64_t{in.Int16()} * GU_MINUTE);
+    p.Lat = in.Int16() * GU_MINUTE;
+    if (flags & sfHeight) p.Height = in.Int16() * GU_MINUTE;
+  } else {
+    p.Long = WrapLong(in.Int32());
+    p.Lat = in.Int32();
+    if (flags & sfHeight) p.Height = in.Int32();
+  }
+  return p;
+}
+
+void TGlobeObject::WritePointForm(TGlobeStreamWriter& out, const TGlobePoint& p, std::uint8_t flags) {
+  if (flags & sfMinutes) {
+    out.Int16(static_cast<std::int16_t>(p.Long / GU_MINUTE));
+    out.Int16(static_cast<std::int16_t>(p.Lat / GU_MINUTE));
+    if (flags & sfHeight) out.Int16(static_cast<std::int16_t>(p.Height / GU_MINUTE));
+  } else {
+    out.Int32(p.Long);
+    out.Int32(p.Lat);
+    if (flags & sfHeight) out.Int32(p.Height);
+  }
+}
+
+}  // namespace skyloom

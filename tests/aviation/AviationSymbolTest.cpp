@@ -1,0 +1,289 @@
+// Aviation kinds of the point presenter: level of detail, labels and their bookkeeping, the flight label
+// record, filtering and the layout pass.
+#include "AviationTestSupport.h"
+
+#include <QPainter>
+
+#include <cstdio>
+
+namespace skyloom::objtest {
+namespace {
+
+std::string FlightTitle(int lines, int chars, int code, int leader, int index, const std::string& text,
+                        char ga = '0', char trend = '=', bool doubleBar = false) {
+  char head[64];
+  std::snprintf(head, sizeof head, "%d%02d%d%03d%c000%c%c%-10s%-4s%-4s%06d", lines, chars, code, leader,
+                doubleBar ? '1' : '0', ga, trend, "TST1", "EGLL", "KJFK", index);
+  return head + text;
+}
+
+class AviationTest : public AviationDrawFixture {
+ protected:
+  TPointPresenter* Kind(TPointPresenterType type, TTitleAlignment align = TTitleAlignment::taNone) {
+    auto* p = CreatePresenter<TPointPresenter>(layer);
+    p->PointType = type;
+    p->PointPen().SetPenColor(clRed);
+    p->SetTitleAlignment(align);
+    return p;
+  }
+  TSinglePointObject* Point(TPointPresenter* p, const std::string& title, TGlobePoint at = {0, 0, 0}) {
+    auto* o = TGlobeObject::CreateObject<TSinglePointObject>(layer, p, 0, title);
+    o->Put(0, at);
+    return o;
+  }
+  TGeoDataObject* Aircraft(TPointPresenter* p, const std::string& title, TGlobePoint at = {0, 0, 0}) {
+    auto* o = TGlobeObject::CreateObject<TGeoDataObject>(layer, p, 0, title);
+    o->Add(at);
+    o->Add({0, 0, 0});
+    return o;
+  }
+};
+
+TEST_F(AviationTest, NdbIsAPlusFromThirtyMillionAndRingsWithALabelBelow) {
+  auto* ndb = Point(Kind(TPointPresenterType::ppndb, TTitleAlignment::taBottom), "KLOTEN\nKlo");
+  SetAltitude(30000000);
+  const QPoint c = Pixel(ndb->Get(0));
+  Draw(*ndb);
+  EXPECT_EQ(LitBox(), QRect(QPoint(c.x() - 2, c.y() - 2), QPoint(c.x() + 2, c.y() + 2)));
+  EXPECT_TRUE(Lit(c.x() - 2, c.y()) && Lit(c.x() + 2, c.y()) && !Lit(c.x() + 1, c.y() + 1));
+  EXPECT_EQ(ndb->SymbolRect, (TGlobeRect{c.x() - 2, c.y() - 2, c.x() + 3, c.y() + 3}));
+  EXPECT_EQ(ndb->TitleRect, NO_TITLE_RECT);
+  EXPECT_TRUE(Labels().Items.empty());
+
+  SetAltitude(29999999);
+  const QPoint d = Pixel(ndb->Get(0));
+  Draw(*ndb);
+  EXPECT_EQ(ndb->SymbolRect, (TGlobeRect{d.x() - 10, d.y() - 10, d.x() + 10, d.y() + 10}));
+  EXPECT_TRUE(Lit(d.x() - 10, d.y()));  // outer ring
+  EXPECT_TRUE(Lit(d.x() - 5, d.y()));   // inner ring
+  EXPECT_FALSE(Lit(d.x(), d.y()));
+  // The first line is longer than the second: measured with the host's label, one font size high, below by 15.
+  const int b = host.MeasureLabelText("KLOTEN") / 2, fs = ndb->Presenter()->TitleFont().FontSize();
+  EXPECT_EQ(ndb->TitleRect, (TGlobeRect{d.x() - b - 3, d.y() + 15 - 1, d.x() + b + 1, d.y() + 15 + fs + 2}));
+  EXPECT_TRUE(Lit(d.x() - b - 3, d.y() + 15 + 3));  // box edge
+  ASSERT_EQ(Labels().Items.size(), 1u);
+  EXPECT_EQ(Labels().Items[0], (TLabelBook::TItem{0, 0}));
+  Draw(*ndb);
+  EXPECT_EQ(Labels().Items.size(), 1u) << "the same object and layer are recorded once";
+}
+
+TEST_F(AviationTest, FixTitleTurnsLowerCaseOnlyWhenItsLabelIsPlaced) {
+  auto* fix = Point(Kind(TPointPresenterType::ppfix, TTitleAlignment::taTop), "ABBOT");
+  SetAltitude(15000000);
+  Draw(*fix);
+  EXPECT_EQ(fix->Title(), "ABBOT");
+  EXPECT_EQ(fix->TitleRect, NO_TITLE_RECT);
+  SetAltitude(14999999);
+  Draw(*fix);
+  EXPECT_EQ(fix->Title(), "abbot");
+  SetAltitude(20000000);
+  Draw(*fix);
+  EXPECT_EQ(fix->Title(), "abbot") << "the title stays lower case";
+}
+
+TEST_F(AviationTest, OnlyTheFirstHundredAircraftOfAPaintGetLabels) {
+  auto* pacf = Kind(TPointPresenterType::ppacf);
+  std::vector<TGeoDataObject*> planes;
+  for (int i = 0; i < 101; ++i)
+    planes.push_back(Aircraft(pacf, FlightTitle(1, 6, 3, 5, i, "TST" + std::to_string(i)),
+                              {(i % 10) * kDeg, (i / 10) * kDeg, 0}));
+  SetAltitude(400000000);
+  Clear();
+  for (auto* o : planes) o->Render();
+  globe->Canvas().EndPaint();
+  ASSERT_EQ(Labels().DrawnAircraft, 101);
+  ASSERT_EQ(Labels().Aircraft.size(), 101u);
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(Labels().Aircraft[i].Labelled) << i;
+  EXPECT_FALSE(Labels().Aircraft[100].Labelled);
+  EXPECT_TRUE(Labels().Aircraft[100].Drawn);
+  EXPECT_EQ(Labels().Aircraft[100].LayerIndex, 0);
+  EXPECT_NE(planes[99]->TitleRect, NO_TITLE_RECT);
+  EXPECT_EQ(planes[100]->TitleRect, NO_TITLE_RECT);
+  // A second draw in the same paint neither counts nor changes the decision.
+  planes[0]->Render();
+  EXPECT_EQ(Labels().DrawnAircraft, 101);
+}
+
+TEST_F(AviationTest, CodeZeroDrawsTheSquareButNoLabel) {
+  auto* plane = Aircraft(Kind(TPointPresenterType::ppacf), FlightTitle(2, 8, 0, 20, 7, "TST1\nFL350"));
+  SetAltitude(400000000);
+  const QPoint c = Pixel(plane->Get(0));
+  Draw(*plane);
+  EXPECT_EQ(LitBox(), QRect(QPoint(c.x() - 2, c.y() - 2), QPoint(c.x() + 2, c.y() + 2)));
+  EXPECT_EQ(plane->SymbolRect, (TGlobeRect{c.x() - 4, c.y() - 4, c.x() + 9, c.y() + 9}));
+  EXPECT_EQ(plane->TitleRect, NO_TITLE_RECT);
+}
+
+TEST_F(AviationTest, NorthLabelSitsAboveItsLeaderWithABar) {
+  auto* pacf = Kind(TPointPresenterType::ppacf);
+  pacf->TitleFont().SetFontSize(10);
+  auto* plane = Aircraft(pacf, FlightTitle(2, 8, 5, 20, 7, "TST1\nFL350 B744", '0', '=', true));
+  SetAltitude(400000000);
+  const QPoint c = Pixel(plane->Get(0));
+  Draw(*plane);
+  // Leader from (x, y - 10) to (x, y - 30); the box 56 wide and 20 high with its corner at (x - 28, y - 52).
+  EXPECT_EQ(plane->TitleRect, (TGlobeRect{c.x() - 28, c.y() - 53, c.x() + 28, c.y() - 33}));
+  for (int y = c.y() - 29; y <= c.y() - 10; ++y) EXPECT_TRUE(Lit(c.x(), y)) << y;
+  EXPECT_FALSE(Lit(c.x(), c.y() - 9));
+  EXPECT_TRUE(Lit(c.x() - 27, c.y() - 30));  // bar at the leader end
+  EXPECT_TRUE(Lit(c.x() - 27, c.y() - 32));  // second bar 2 pixels further out
+  EXPECT_FALSE(Lit(c.x() - 27, c.y() - 31));
+}
+
+TEST_F(AviationTest, LayoutPassRecordsRectanglesButDrawsNothing) {
+  host.layout = true;
+  auto* plane = Aircraft(Kind(TPointPresenterType::ppacf), FlightTitle(2, 8, 3, 10, 7, "TST1\nFL350"));
+  auto* ndb = Point(Kind(TPointPresenterType::ppndb, TTitleAlignment::taRight), "KLO\nKloten", {kDeg, kDeg, 0});
+  auto* fix = Point(Kind(TPointPresenterType::ppfix, TTitleAlignment::taTop), "ABBOT", {-kDeg, kDeg, 0});
+  auto* apt = Point(Kind(TPointPresenterType::ppapt, TTitleAlignment::taBottom), "LSZH\nZurich", {kDeg, -kDeg, 0});
+  SetAltitude(10000000);
+  Clear();
+  for (TGlobeObject* o : std::initializer_list<TGlobeObject*>{plane, ndb, fix, apt}) o->Render();
+  globe->Canvas().EndPaint();
+  EXPECT_TRUE(LitBox().isNull());
+  EXPECT_NE(plane->TitleRect, NO_TITLE_RECT);
+  EXPECT_NE(ndb->TitleRect, NO_TITLE_RECT);
+  EXPECT_NE(apt->SymbolRect, TGlobeRect{});
+  EXPECT_TRUE(Labels().Aircraft[0].Drawn);
+  EXPECT_EQ(Labels().DrawnAircraft, 1);
+  EXPECT_TRUE(Labels().Items.empty());
+
+  host.layout = false;
+  Clear();
+  plane->Render();
+  globe->Canvas().EndPaint();
+  EXPECT_FALSE(LitBox().isNull());
+}
+
+TEST_F(AviationTest, RunwayIsTwiceAsThickBelowTheRunwayThreshold) {
+  TGlobeLayer* airports = globe->AddLayer();
+  airports->SetRole(TLayerRole::Airports);
+  auto* p = CreatePresenter<TPointPresenter>(airports);
+  p->PointType = TPointPresenterType::pprwy;
+  TGlobeObject::CreateObject<TSinglePointObject>(airports, p, 0, "XXXX");
+  auto* rwy = TGlobeObject::CreateObject<TGeoDataObject>(airports, p, 0, "LSZH");
+  rwy->Add({-GU_MINUTE, 0, 0});
+  rwy->Add({GU_MINUTE, 0, 0});
+  auto thickness = [&](std::int32_t altitude) {
+    SetAltitude(altitude);
+    const QPoint c = Pixel({0, 0, 0});
+    Draw(*rwy);
+    int n = 0;
+    for (int y = c.y() - 5; y <= c.y() + 5; ++y) n += PixelAt(c.x(), y) == Rgb(clWhite);
+    return n;
+  };
+  EXPECT_EQ(thickness(3750000), 1);
+  EXPECT_EQ(thickness(3749999), 2);
+  EXPECT_EQ(p->PointPen().PenColor(), 0x4D4D4Du);
+  EXPECT_EQ(thickness(15000000), 0);
+  airports->SetVisible(false);
+  EXPECT_EQ(thickness(3000000), 0);
+}
+
+TEST_F(AviationTest, FiltersHideAircraftExceptTheFollowedFlight) {
+  auto* pacf = Kind(TPointPresenterType::ppacf);
+  auto* airline = Aircraft(pacf, FlightTitle(1, 4, 0, 0, 1, "AAL1", '0'));
+  auto* ga = Aircraft(pacf, FlightTitle(1, 4, 0, 0, 2, "N123", '1'));
+  SetAltitude(400000000);
+  struct Case {
+    const char* name;
+    std::function<void(TestDrawHost&)> set;
+    bool airlineDrawn, gaDrawn;
+  } cases[] = {
+      {"all shown", [](TestDrawHost&) {}, true, true},
+      {"airlines off", [](TestDrawHost& h) { h.airline = false; }, false, true},
+      {"general aviation off", [](TestDrawHost& h) { h.ga = false; }, true, false},
+      {"filter rejects 2", [](TestDrawHost& h) { h.rejected = 2; }, true, false},
+      {"followed passes", [](TestDrawHost& h) { h.ga = false; h.followed = 2; }, true, true},
+      {"failing filter passes", [](TestDrawHost& h) { h.filterThrows = true; }, true, true},
+      {"labels not arranged", [](TestDrawHost& h) { h.arranged = false; }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host = TestDrawHost{};
+    c.set(host);
+    Draw(*airline);
+    EXPECT_EQ(!LitBox().isNull(), c.airlineDrawn);
+    Draw(*ga);
+    EXPECT_EQ(!LitBox().isNull(), c.gaDrawn);
+  }
+}
+
+TEST_F(AviationTest, TrendColoursTheSymbolAndTheSelectedFlightIsCircled) {
+  auto* pacf = Kind(TPointPresenterType::ppacf);
+  SetAltitude(400000000);
+  const QPoint c = Pixel({0, 0, 0});
+  struct Case {
+    char trend;
+    TColor colour;
+  } cases[] = {{'+', 0x0000FF}, {'-', 0x80FFFF}, {'=', 0x00FF00}};
+  auto* plane = Aircraft(pacf, "");
+  for (const Case& k : cases) {
+    plane->SetTitle(FlightTitle(1, 4, 0, 0, 3, "TST1", '0', k.trend));
+    Draw(*plane);
+    EXPECT_EQ(PixelAt(c.x() - 2, c.y()), Rgb(k.colour)) << k.trend;
+    EXPECT_EQ(pacf->PointPen().PenColor(), k.colour);
+  }
+  host.selected = 3;
+  Draw(*plane);
+  EXPECT_EQ(PixelAt(c.x() - 2, c.y()), Rgb(host.SelectedFlightColor()));
+  EXPECT_EQ(PixelAt(c.x() - 10, c.y()), Rgb(host.SelectedFlightColor()));  // the ring
+}
+
+TEST_F(AviationTest, LabelRecordFieldsAreReadByPosition) {
+  const std::string title = FlightTitle(3, 12, 9, 42, 123456, "  BAW117\nFL350 B744\nEGLL KJFK ", '1', '+', true);
+  const TFlightLabelRecord r = ParseFlightLabelRecord(title);
+  EXPECT_EQ(r.Lines, 3);
+  EXPECT_EQ(r.Chars, 12);
+  EXPECT_EQ(r.Code, 9);
+  EXPECT_EQ(r.Leader, 42);
+  EXPECT_TRUE(r.DoubleBar);
+  EXPECT_EQ(r.GAFlag, '1');
+  EXPECT_EQ(r.Trend, '+');
+  EXPECT_EQ(r.Origin, "EGLL");
+  EXPECT_EQ(r.Destination, "KJFK");
+  EXPECT_EQ(r.LineIndex, 123456);
+  EXPECT_EQ(r.Text, "BAW117\nFL350 B744\nEGLL KJFK");
+  const std::string creation = "10300809990";
+  EXPECT_FALSE(ParseFlightLabelRecord(creation).HasIndex);
+}
+
+// A redraw empties the book (aircraft entries stay, undrawn); a paint that only copies the image keeps it.
+TEST_F(AviationTest, RedrawEmptiesTheLabelBook) {
+  Labels().Items = {{1, 2}, {3, 4}};
+  Labels().Aircraft = {{true, 1, true}, {true, 7, false}};
+  Labels().DrawnAircraft = 9;
+  QImage frame(800, 600, QImage::Format_RGB32);
+  {
+    QPainter p(&frame);
+    globe->Redraw();
+    globe->Paint(p);
+  }
+  EXPECT_TRUE(Labels().Items.empty());
+  ASSERT_EQ(Labels().Aircraft.size(), 2u);
+  for (const TLabelBook::TAircraft& a : Labels().Aircraft) {
+    EXPECT_FALSE(a.Drawn);
+    EXPECT_FALSE(a.Labelled);
+  }
+  EXPECT_EQ(Labels().DrawnAircraft, 0);
+  Labels().DrawnAircraft = 5;
+  {
+    QPainter p(&frame);
+    globe->Paint(p);
+  }
+  EXPECT_EQ(Labels().DrawnAircraft, 5);
+}
+
+// Each globe asks its own host: a selection on one map does not colour another.
+TEST_F(AviationTest, EachGlobeAsksItsOwnHost) {
+  TDuded3 other;
+  EXPECT_EQ(&FlightDrawHost(*globe), &host);
+  EXPECT_NE(&FlightDrawHost(other), &host);
+  EXPECT_EQ(FlightDrawHost(other).SelectedFlight(), -1);
+  SetFlightDrawHost(*globe, nullptr);
+  EXPECT_NE(&FlightDrawHost(*globe), &host);
+  EXPECT_EQ(&AviationPainter(*globe), globe->PointSymbols()) << "installing again keeps the painter";
+}
+
+}  // namespace
+}  // namespace skyloom::objtest

@@ -1,0 +1,45 @@
+#pragma once
+// Off-screen drawing checks of the point presenter and the aviation kinds: a globe on a black canvas, a host
+// whose answers the test sets, and pixel look-ups.
+#include "globe/aviation/AviationPainter.h"
+#include "globe/aviation/AviationSymbols.h"
+#include "tests/engine/DrawTestSupport.h"
+#include "globe/aviation/FlightDrawHost.h"
+
+#include <QRect>
+
+#include <stdexcept>
+
+namespace skyloom::objtest {
+
+class TestDrawHost : public IFlightDrawHost {
+ public:
+  bool LayoutPass() const override { return layout; }
+  bool LabelsArranged(const TDuded3&) const override { return arranged; }
+  int SelectedFlight() const override { return selected; }
+  int FollowedFlight() const override { return followed; }
+  bool ShowAirlineFlights() const override { return airline; }
+  bool ShowGeneralAviationFlights() const override { return ga; }
+  bool FlightPassesFilters(int lineIndex) override {
+    if (filterThrows) throw std::runtime_error("filter");
+    return lineIndex != rejected;
+  }
+  int LabelCharWidth() const override { return charWidth; }
+  int MeasureLabelText(const std::string& text) const override { return static_cast<int>(text.size()) * charWidth; }
+  bool layout = false, arranged = true, airline = true, ga = true, filterThrows = false;
+  int selected = -1, followed = -1, rejected = -1, charWidth = 7;
+};
+
+// The drawing fixture with the globe's aviation painter and a host the test steers.
+class AviationDrawFixture : public DrawFixture {
+ protected:
+  void SetUp() override {
+    DrawFixture::SetUp();
+    SetFlightDrawHost(*globe, &host);
+  }
+  TLabelBook& Labels() { return LabelBook(*globe); }
+
+  TestDrawHost host;
+};
+
+}  // namespace skyloom::objtest
