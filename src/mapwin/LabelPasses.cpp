@@ -3,7 +3,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "globe/aviation/AviationPainter.h"
 #include "globe/engine/Duded3.h"
@@ -52,6 +56,59 @@ bool ShowsTitles(const TGlobeObject& o) {
 bool Covers(const TGlobeObject& k, const TGlobeObject& other) {
   return LabelRectsOverlap(k.TitleRect, other.SymbolRect) || LabelRectsOverlap(k.TitleRect, other.TitleRect);
 }
+
+// Which objects' symbol or title rectangles reach into each cell of the screen. Whether any rectangle meets a
+// title is all the item pass asks, so looking in the title's cells answers what the walk over every entry does.
+class RectGrid {
+ public:
+  explicit RectGrid(const TDuded3& globe)
+      : limit_(MARGIN_CELLS + std::max(globe.ClientWidth(), globe.ClientHeight()) / CELL) {}
+
+  void Put(TGlobeObject* o) {
+    std::vector<std::int64_t>& keys = keys_[o];
+    for (const TGlobeRect* r : {&o->SymbolRect, &o->TitleRect})
+      ForCells(*r, [&](std::int64_t key) {
+        cells_[key].push_back(o);
+        keys.push_back(key);
+      });
+  }
+  void Remove(TGlobeObject* o) {
+    auto it = keys_.find(o);
+    if (it == keys_.end()) return;
+    for (std::int64_t key : it->second) std::erase(cells_[key], o);
+    keys_.erase(it);
+  }
+  template <typename Pred>
+  bool Any(const TGlobeRect& r, Pred&& pred) {
+    bool found = false;
+    ForCells(r, [&](std::int64_t key) {
+      if (found) return;
+      const auto it = cells_.find(key);
+      if (it == cells_.end()) return;
+      for (TGlobeObject* o : it->second)
+        if (pred(*o)) {
+          found = true;
+          return;
+        }
+    });
+    return found;
+  }
+
+ private:
+  static constexpr int CELL = 64;
+  static constexpr int MARGIN_CELLS = 64;
+  // Cells outside the limits fold onto the border ones, in Put and Any alike, so no meeting is lost.
+  int Cell(int v) const { return std::clamp(v >= 0 ? v / CELL : -((-v + CELL - 1) / CELL), -MARGIN_CELLS, limit_); }
+  template <typename F>
+  void ForCells(const TGlobeRect& r, F&& f) const {
+    if (IsEmptyLabelRect(r)) return;
+    for (int cy = Cell(r.Top); cy <= Cell(r.Bottom); ++cy)
+      for (int cx = Cell(r.Left); cx <= Cell(r.Right); ++cx) f((static_cast<std::int64_t>(cx) << 32) ^ static_cast<std::uint32_t>(cy));
+  }
+  int limit_;
+  std::unordered_map<std::int64_t, std::vector<TGlobeObject*>> cells_;
+  std::unordered_map<TGlobeObject*, std::vector<std::int64_t>> keys_;
+};
 
 void SetCode(TGlobeObject& o, int code) {
   std::string title = o.Title();
@@ -161,29 +218,33 @@ void ArrangeItemLabels(TDuded3& globe) {
       TGlobeObject* o = layer ? layer->GetObject(item.ObjectIndex) : nullptr;
       entries.push_back({o, layer});
     }
+    RectGrid grid(globe);
+    for (const Entry& e : entries)
+      if (e.object) {
+        grid.Remove(e.object);
+        grid.Put(e.object);
+      }
     for (Entry& e : entries) {
       if (!e.object) continue;
       TGlobeObject& o = *e.object;
+      const auto redraw = [&](TGlobePresenter* p) {
+        o.SetPresenter(p);
+        o.Render();
+        grid.Remove(&o);
+        grid.Put(&o);
+      };
       if (!ShowsTitles(o)) {
         TGlobePresenter* first = e.layer->GetPresenter(1);
         if (!first) continue;
-        o.SetPresenter(first);
-        o.Render();
+        redraw(first);
       }
-      int moves = 0;
-      for (std::size_t i = 0; i < entries.size() && ShowsTitles(o);) {
-        if (entries[i].object == nullptr || entries[i].object == &o || !Covers(o, *entries[i].object)) {
-          ++i;
-          continue;
-        }
+      const auto covered = [&](TGlobeObject& other) { return &other != &o && Covers(o, other); };
+      for (int moves = 0; moves < MAX_ITEM_MOVES && ShowsTitles(o) && grid.Any(o.TitleRect, covered); ++moves) {
         // An alignment outside the cycle or a presenter the layer lacks ends the walk as "none" would.
         const int next = NextItemPresenterIndex(static_cast<int>(o.Presenter()->TitleAlignment()));
         TGlobePresenter* p = next >= 0 ? e.layer->GetPresenter(next) : nullptr;
         if (!p) break;
-        o.SetPresenter(p);
-        o.Render();
-        if (++moves >= MAX_ITEM_MOVES) break;
-        i = 0;
+        redraw(p);
       }
     }
   } catch (...) {
