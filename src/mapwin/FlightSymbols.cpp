@@ -139,8 +139,8 @@ void PlaceFlightSymbol(const FlightLayers& l, const FlightStore& s, int line, in
   const double lon = s.Longitude(line), lat = s.Latitude(line);
   symbol->Put(0, {DegreesToGU(lon), DegreesToGU(lat), 0});
   // Without a position (or an index the presenter could read back) there is nothing true to show.
+  // Put has marked the symbol changed.
   symbol->SetHidden((lon == 0 && lat == 0) || line > LINE_INDEX_MAX);
-  symbol->Changed();
 }
 
 void RefreshFlightSymbols(TGlobeLayer& symbols) noexcept {
