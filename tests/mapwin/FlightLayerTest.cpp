@@ -126,6 +126,44 @@ TEST(FlightTitle, FieldsAreCutToTheirWidthsSoThePresenterReadsEveryPositionRight
   EXPECT_EQ(LineIndexOfSymbol(layer, 0), -1);
 }
 
+TEST(FlightSymbols, SymbolTrackAndBookEntryComeAndGoTogether) {
+  TDuded3 globe;
+  TGlobeLayer& tracks = *globe.AddLayer("LFRT");
+  CreatePresenter<TPolylinePresenter>(&tracks, 1, "PFRT");
+  TGlobeLayer& symbols = *globe.AddLayer("LACF");
+  CreatePresenter<TPointPresenter>(&symbols, 1, "PACF");
+  const FlightLayers layers{globe, symbols, &tracks};
+  for (int line : {4, 7, 9}) AddFlightSymbol(layers, line, 2);
+  TGlobeObject* first = symbols.GetObject(0);
+  EXPECT_EQ(first->Title(), "0002008099900000" "04");
+  EXPECT_TRUE(first->Hidden());
+  EXPECT_EQ(first->Count(), 2);
+  EXPECT_EQ(tracks.GetObject(0)->Count(), 0);
+  EXPECT_TRUE(tracks.GetObject(0)->Hidden());
+  ASSERT_EQ(LabelBook(globe).Aircraft.size(), 3u);
+  EXPECT_EQ(LabelBook(globe).Aircraft[2].LayerIndex, symbols.Index());
+
+  SetFlightTrack(layers, 2, {{1, 2, 0}, {3, 4, 0}});
+  LabelBook(globe).Aircraft[2].Drawn = true;
+  RemoveFlightSymbol(layers, 1);
+  ASSERT_EQ(symbols.ObjectCount(), 2);
+  ASSERT_EQ(tracks.ObjectCount(), 2);
+  ASSERT_EQ(LabelBook(globe).Aircraft.size(), 2u);
+  EXPECT_EQ(symbols.GetObject(1)->Title(), "0002008099900000" "09") << "the entries after the removed one move down together";
+  EXPECT_EQ(LineIndexOfSymbol(symbols, 1), -1) << "the creation title has no line index where a placed one keeps it";
+  EXPECT_TRUE(LabelBook(globe).Aircraft[1].Drawn);
+  const std::vector<TrackPoint> track = FlightTrackPoints(layers, 1);
+  ASSERT_EQ(track.size(), 2u);
+  EXPECT_EQ(track[1].x, 3);
+  EXPECT_FALSE(tracks.GetObject(1)->Hidden());
+
+  RemoveFlightSymbol(layers, 5);  // no such symbol: nothing happens
+  RemoveAllFlightSymbols(layers);
+  EXPECT_EQ(symbols.ObjectCount(), 0);
+  EXPECT_EQ(tracks.ObjectCount(), 0);
+  EXPECT_TRUE(LabelBook(globe).Aircraft.empty());
+}
+
 // ---- moving a label by hand ----
 
 TEST(FlightLabelMove, BearingPicksTheCodeAndTheAxisTheDistance) {
