@@ -423,6 +423,19 @@ TEST_F(ItemPassTest, ForeignPresentersEndTheWalkInsteadOfHangingIt) {
   EXPECT_EQ(PresenterIndex(c), 1);
 }
 
+TEST_F(ItemPassTest, AnItemWithoutTitleKeepsNoRectangleFromAnEarlierDraw) {
+  TGlobeLayer* layer = Airports(kCycle);
+  auto* a = Airport(layer, 300, 300, "KAAA\nFirst Field");
+  auto* b = Airport(layer, 300, 340, "KBBB\nSecond Field");
+  a->SetPresenter(layer->GetPresenter(1));
+  MeasureItemLabels(globe, {layer});
+  ASSERT_NE(a->TitleRect, NO_TITLE_RECT);
+  a->SetPresenter(layer->GetPresenter(0));
+  MeasureItemLabels(globe, {layer});
+  EXPECT_EQ(a->TitleRect, NO_TITLE_RECT) << "a title drawn at no alignment covers nothing";
+  EXPECT_EQ(b->TitleRect, NO_TITLE_RECT);
+}
+
 TEST_F(ItemPassTest, HighAboveTheTitlesStayWhereTheyAre) {
   TGlobeLayer* layer = Airports(kCycle);
   auto* a = Airport(layer, 300, 300, "KAAA\nFirst Field");
