@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "flightdata/TrackPoint.h"
-
 namespace skyloom {
+
+struct TrackPoint {
+  int x = 0, y = 0, z = 0;
+};
 
 class MapLink {
  public:

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flightdata/TrackPoint.h"
+#include "flightdata/MapLink.h"
 #include "globe/aviation/FlightDrawHost.h"
 
 namespace skyloom {
