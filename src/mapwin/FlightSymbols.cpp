@@ -1,46 +1,83 @@
 #include "mapwin/FlightSymbols.h"
 
-#include <vector>
+#include <QFont>
+#include <QFontMetrics>
+
+#include <algorithm>
 
 #include "flightdata/FlightStore.h"
+#include "flightdata/MapLink.h"
 #include "globe/aviation/AviationPainter.h"
 #include "globe/aviation/AviationSample.h"
 #include "globe/engine/Duded3.h"
+#include "globe/engine/GlobeAttributes.h"
 #include "globe/engine/GlobeLayer.h"
 #include "globe/engine/GlobeObject.h"
 #include "globe/engine/GlobeUnits.h"
 #include "globe/engine/PointPresenter.h"
+#include "mapwin/LabelPasses.h"
+#include "platform/DebugLog.h"
 #include "platform/Text.h"
 #include "refdata/FlightIdRules.h"
 
 namespace skyloom {
 namespace {
 
-std::string PadLeft(std::string s, std::size_t w, char c) {
+// Padding adds characters up to the width; cutting keeps the field inside it, so later positions never shift.
+std::string FitLeft(std::string s, std::size_t w, char c) {
+  if (s.size() > w) s.resize(w);
   if (s.size() < w) s.insert(0, w - s.size(), c);
   return s;
 }
-std::string PadRight(std::string s, std::size_t w) {
+std::string FitRight(std::string s, std::size_t w) {
+  if (s.size() > w) s.resize(w);
   if (s.size() < w) s.append(w - s.size(), ' ');
   return s;
+}
+
+std::string LineField(int line) { return line >= 0 && line <= LINE_INDEX_MAX ? ZeroPad(line, 6) : std::string(6, ' '); }
+
+// Positions 4-7 of an old title when they are a code and three digits; the creation default otherwise.
+std::string CodeAndDistance(const std::string& old) {
+  if (old.size() < 7) return "0008";
+  std::string field = old.substr(3, 4);
+  for (char c : field)
+    if (c < '0' || c > '9') return "0008";
+  return field;
+}
+
+QFont PixelFont(const char* windowsName, int points) {
+  QFont f(MapFontFamily(windowsName));
+  // Points at the fixed 96 pixels per inch.
+  f.setPixelSize((points * 96 + 36) / 72);
+  return f;
 }
 
 }  // namespace
 
 std::string FlightLabelText(const FlightStore& s, int i) {
-  std::string text = Trim(s.FlightId(i));
-  const std::string alt = Trim(s.Altitude(i));
-  const std::string type = Trim(s.AircraftType(i));
-  std::string altText;
-  if (!alt.empty()) altText = alt.size() > 4 ? "FL" + alt.substr(0, 3) : alt + "FT";
-  if (!altText.empty() || !type.empty()) text += "\n" + Trim(altText + " " + type);
-  const std::string o = Trim(s.Origin(i)), d = Trim(s.Destination(i));
-  if (!o.empty() || !d.empty()) text += "\n" + (o.empty() ? "-" : o) + " " + (d.empty() ? "-" : d);
+  std::string text;
+  try {
+    text = Trim(s.FlightId(i));
+    const std::string alt = Trim(s.Altitude(i));
+    const std::string type = Trim(s.AircraftType(i));
+    std::string altText;
+    if (!alt.empty()) altText = alt.size() > 4 ? "FL" + alt.substr(0, 3) : alt + "FT";
+    if (!altText.empty() || !type.empty()) text += "\n" + Trim(altText + " " + type);
+    const std::string o = Trim(s.Origin(i)), d = Trim(s.Destination(i));
+    if (!o.empty() || !d.empty()) text += "\n" + (o.empty() ? "-" : o) + " " + (d.empty() ? "-" : d);
+  } catch (const std::exception& e) {
+    // The text ends where it stands.
+    Log(std::string("FlightLabelText: ") + e.what());
+  }
   return text;
 }
 
+std::string CreationTitle(int code, int line) { return "000" + std::to_string(code) + "00809990" + LineField(line); }
+
 std::string FlightSymbolTitle(const std::string& old, const FlightStore& s, int i) {
-  const std::string text = FlightLabelText(s, i);
+  std::string text = FlightLabelText(s, i);
+  if (text.size() > LABEL_TEXT_MAX) text.resize(LABEL_TEXT_MAX);
   int n = 0;
   std::size_t m = 0, start = 0;
   while (start <= text.size()) {
@@ -53,14 +90,100 @@ std::string FlightSymbolTitle(const std::string& old, const FlightStore& s, int 
     }
     start = lf + 1;
   }
-  const std::string id = s.FlightId(i);
-  return std::to_string(n) + ZeroPad(static_cast<long long>(m), 2) + (old.size() >= 7 ? old.substr(3, 4) : "0008") +
-         "0" + PadLeft(Trim(s.Heading(i)), 3, '0') + (IsGeneralAviationId(Trim(id)) ? "1" : "0") +
-         PadLeft(s.VerticalTrend(i).substr(0, 1), 1, '0') + PadRight(Trim(id), 10) + PadRight(Trim(s.Origin(i)), 4) +
-         PadRight(Trim(s.Destination(i)), 4) + ZeroPad(i, 6) + text;
+  const std::string id = Trim(s.FlightId(i));
+  const std::string trend = s.VerticalTrend(i);
+  const std::string trendField = trend == "+" || trend == "-" ? trend : "0";
+  return std::to_string(std::min(n, 9)) + ZeroPad(static_cast<long long>(std::min<std::size_t>(m, 99)), 2) +
+         CodeAndDistance(old) + "0" + FitLeft(Trim(s.Heading(i)), 3, '0') + (IsGeneralAviationId(id) ? "1" : "0") +
+         trendField + FitRight(id, 10) + FitRight(Trim(s.Origin(i)), 4) + FitRight(Trim(s.Destination(i)), 4) +
+         LineField(i) + text;
 }
 
-int BuildFlightSymbolLayer(TDuded3& globe, TGlobeLayer& layer, const FlightStore& store, std::mt19937& rng) {
+TGlobeObject* AddFlightSymbol(const FlightLayers& l, int line, int initialCode) {
+  TGlobePresenter* pacf = l.symbols.GetPresenter(0);
+  auto* symbol = TGlobeObject::CreateObject<TGeoDataObject>(&l.symbols, pacf, 0, CreationTitle(initialCode, line));
+  symbol->Add({0, 0, 0});
+  symbol->Add({0, 0, 0});
+  symbol->SetHidden(true);
+  if (l.tracks) {
+    auto* track = TGlobeObject::CreateObject<TGeoDataObject>(l.tracks, l.tracks->GetPresenter(0), 0, "");
+    track->State |= FLIGHT_TRACK_FLAG;
+    track->SetHidden(true);
+  }
+  LabelBook(l.globe).Aircraft.push_back({false, l.symbols.Index(), false});
+  return symbol;
+}
+
+void RemoveFlightSymbol(const FlightLayers& l, int index) noexcept {
+  try {
+    if (TGlobeObject* o = l.symbols.GetObject(index)) o->DeleteObject();
+    if (l.tracks)
+      if (TGlobeObject* o = l.tracks->GetObject(index)) o->DeleteObject();
+    std::vector<TLabelBook::TAircraft>& book = LabelBook(l.globe).Aircraft;
+    if (index >= 0 && static_cast<std::size_t>(index) < book.size()) book.erase(book.begin() + index);
+  } catch (const std::exception& e) {
+    Log(std::string("RemoveFlightSymbol: ") + e.what());
+  } catch (...) {
+  }
+}
+
+void RemoveAllFlightSymbols(const FlightLayers& l) noexcept {
+  const int count = std::max(l.symbols.ObjectCount(), static_cast<int>(LabelBook(l.globe).Aircraft.size()));
+  for (int k = count - 1; k >= 0; --k) RemoveFlightSymbol(l, k);
+}
+
+void PlaceFlightSymbol(const FlightLayers& l, const FlightStore& s, int line, int k) {
+  TGlobeObject* symbol = l.symbols.GetObject(k);
+  if (!symbol) return;
+  symbol->SetTitle(FlightSymbolTitle(symbol->Title(), s, line));
+  const double lon = s.Longitude(line), lat = s.Latitude(line);
+  symbol->Put(0, {DegreesToGU(lon), DegreesToGU(lat), 0});
+  // Without a position (or an index the presenter could read back) there is nothing true to show.
+  // Put has marked the symbol changed.
+  symbol->SetHidden((lon == 0 && lat == 0) || line > LINE_INDEX_MAX);
+}
+
+void RefreshFlightSymbols(TGlobeLayer& symbols) noexcept {
+  try {
+    for (TGlobeObject* o : symbols.Objects()) o->Changed();
+  } catch (...) {
+  }
+}
+
+int LineIndexOfSymbol(const TGlobeLayer& symbols, int k) {
+  const TGlobeObject* o = symbols.GetObject(k);
+  if (!o || o->Title().size() < TITLE_LINE_POS + 6) return -1;
+  int v = 0;
+  for (char c : o->Title().substr(TITLE_LINE_POS, 6)) {
+    if (c < '0' || c > '9') return -1;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+void SetFlightTrack(const FlightLayers& l, int mapIndex, const std::vector<TrackPoint>& points) {
+  if (!l.tracks) return;
+  auto* track = dynamic_cast<TGeoDataObject*>(l.tracks->GetObject(mapIndex));
+  if (!track) return;
+  track->ClearPoints();
+  for (const TrackPoint& p : points) track->Add({p.x, p.y, p.z});
+  track->SetHidden(false);
+  track->Changed();
+}
+
+std::vector<TrackPoint> FlightTrackPoints(const FlightLayers& l, int mapIndex) {
+  std::vector<TrackPoint> points;
+  if (!l.tracks) return points;
+  const TGlobeObject* track = l.tracks->GetObject(mapIndex);
+  if (!track) return points;
+  for (int i = 0; i < track->Count(); ++i) {
+    const TGlobePoint p = track->Get(i);
+    points.push_back({p.Long, p.Lat, p.Height});
+  }
+  return points;
+}
+
+int BuildFlightSymbolLayer(TDuded3& globe, TGlobeLayer& layer, const FlightStore& store, LabelCodeSource& codes) {
   layer.SetName("LACF");
   const std::string name = "PACF";
   auto* pacf = dynamic_cast<TPointPresenter*>(layer.FindPresenter(&name, 0));
@@ -68,23 +191,20 @@ int BuildFlightSymbolLayer(TDuded3& globe, TGlobeLayer& layer, const FlightStore
     pacf = CreatePresenter<TPointPresenter>(&layer, 1, name);
     pacf->PointType = TPointPresenterType::ppacf;
     pacf->TitleFont().SetFontSize(11);
-    pacf->SetTitleAlignment(TTitleAlignment::taCenter);
+    pacf->SetTitleAlignment(TTitleAlignment::taRight);
   }
-  std::uniform_int_distribution<int> code(2, 9);
+  const FlightLayers layers{globe, layer, nullptr};
   int count = 0;
   for (int i = 0; i < store.Count(); ++i) {
     if (store.State(i) != "A") continue;
-    const std::string creation = "000" + std::to_string(code(rng)) + "00809990" + ZeroPad(i, 6);
-    auto* o = TGlobeObject::CreateObject<TGeoDataObject>(&layer, pacf, 0, creation);
-    o->Add({0, 0, 0});
-    o->Add({0, 0, 0});
-    o->SetTitle(FlightSymbolTitle(creation, store, i));
-    o->Put(0, {DegreesToGU(store.Longitude(i)), DegreesToGU(store.Latitude(i)), 0});
-    LabelBook(globe).Aircraft.push_back({false, layer.Index(), false});
+    AddFlightSymbol(layers, i, codes.Next());
+    PlaceFlightSymbol(layers, store, i, count);
     ++count;
   }
   return count;
 }
+
+bool StoreDrawHost::LayoutPass() const { return LayoutPassRunning(); }
 
 bool StoreDrawHost::FlightSpeedHeading(int lineIndex, double& knots, double& heading) {
   if (lineIndex < 0 || lineIndex >= store_.Count()) return false;
@@ -104,6 +224,16 @@ bool StoreDrawHost::AirportPosition(const std::string& code, double& lon, double
       return true;
     }
   return false;
+}
+
+int StoreDrawHost::LabelCharWidth() const {
+  static const int width = QFontMetrics(PixelFont("Terminal", 8)).horizontalAdvance(QLatin1Char('X'));
+  return width;
+}
+
+int StoreDrawHost::MeasureLabelText(const std::string& text) const {
+  static const QFontMetrics metrics(PixelFont("Arial", 11));
+  return metrics.horizontalAdvance(QString::fromLatin1(text.data(), static_cast<int>(text.size())));
 }
 
 }  // namespace skyloom

@@ -152,6 +152,9 @@ void MapCommands::BuildMapMenu() {
   });
   Action("HideSmallAirports1")->setEnabled(true);
 
+  Make("AvoidFlightLabelOverlap1", "Avoid Flight Label and Legend &Overlap", mapMenu_)->setShortcut(Qt::Key_F9);
+  Wire("AvoidFlightLabelOverlap1", [this] { maps_.AvoidFlightLabelOverlap(); });
+
   for (const char* name : {"actZoomIn", "actZoomOut", "ZoomMax1", "FittoWindow1", "CenterHere1", "mi12", "mi13",
                            "mi14"})
     whileOpen_.push_back(name);

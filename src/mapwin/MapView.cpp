@@ -18,6 +18,13 @@ MapView::MapView(TDuded3& globe, std::string home, MapViewShared& shared, MapVie
   globe_.OnMouseDown = [this](TDuded3&, TGlobeMouseButton b, unsigned s, int x, int y) { GlobeMouseDown(b, s, x, y); };
   globe_.OnMouseMove = [this](TDuded3&, unsigned s, int x, int y) { GlobeMouseMove(s, x, y); };
   globe_.OnMouseUp = [this](TDuded3&, TGlobeMouseButton b, unsigned s, int x, int y) { GlobeMouseUp(b, s, x, y); };
+  // A reload or a layer switch frees objects; the hovered one must not outlive its object.
+  globe_.OnObjectFree = [this](TDuded3&, TGlobeObject* o) {
+    if (o == hoveredObject) {
+      hoveredObject = nullptr;
+      hoveredFlightSymbol = -1;
+    }
+  };
 }
 
 MapView::~MapView() {
@@ -29,6 +36,7 @@ MapView::~MapView() {
   globe_.OnMouseDown = nullptr;
   globe_.OnMouseMove = nullptr;
   globe_.OnMouseUp = nullptr;
+  globe_.OnObjectFree = nullptr;
 }
 
 // ---- creation and opening ----

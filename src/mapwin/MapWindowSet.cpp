@@ -7,11 +7,14 @@
 #include <random>
 
 #include "flightdata/FlightSelection.h"
+#include "flightdata/FlightStore.h"
 #include "flightdata/Tfligmodu.h"
 #include "globe/aviation/AviationPainter.h"
 #include "globe/engine/GlobeLayer.h"
 #include "globe/engine/GlobeObject.h"
+#include "mapwin/FlightLabelMove.h"
 #include "mapwin/FlightSymbols.h"
+#include "mapwin/LabelPasses.h"
 #include "mapwin/MapLayers.h"
 #include "mapwin/MapListsSide.h"
 #include "mapwin/TglobForm.h"
@@ -25,8 +28,11 @@ class MapWindowSet::DrawHost : public StoreDrawHost {
  public:
   explicit DrawHost(MapWindowSet& set) : StoreDrawHost(set.fligmodu_.Store), set_(set) {}
 
-  // Until the flight layer arranges labels, the symbols are drawn as they are placed.
-  bool LabelsArranged() const override { return true; }
+  bool LabelsArranged(const TDuded3& globe) const override {
+    for (TglobForm* form : set_.forms_)
+      if (&form->View().Globe() == &globe) return form->View().labelsArranged;
+    return true;
+  }
   int SelectedFlight() const override { return set_.selection_.Selected(); }
   int FollowedFlight() const override { return set_.selection_.Followed(); }
   int MonitorMode() const override { return set_.ListsSide().MonitorMode(); }
@@ -42,7 +48,7 @@ class MapWindowSet::DrawHost : public StoreDrawHost {
   TColor FollowedFlightColor() const override { return Slot(MapColorSlot::FollowedFlight); }
   TColor RouteLineColor() const override { return Slot(MapColorSlot::RouteLines); }
 
-  std::mt19937 rng{20261213};
+  LabelCodeSource codes;
 
  private:
   TColor Slot(MapColorSlot slot) const { return set_.shared_.colors.Slot(slot); }
@@ -71,10 +77,15 @@ MapWindowSet::~MapWindowSet() {
     form->OnCloseQuery = nullptr;
     form->OnHistoryChanged = nullptr;
     form->LabelPasses = nullptr;
+    form->OnPointerMove = nullptr;
+    form->OnPointerDown = nullptr;
+    form->OnPointerUp = nullptr;
     SetFlightDrawHost(*form->Globe, nullptr);
     delete form->parentWidget();
   }
 }
+
+IFlightDrawHost& MapWindowSet::DrawHostOf() const { return *drawHost_; }
 
 void MapWindowSet::SetListsSide(MapListsSide* side) { side_ = side; }
 
@@ -127,9 +138,13 @@ TglobForm* MapWindowSet::CreateForm() {
   form->OnHistoryChanged = [this](TglobForm& f) {
     if (&f == ActiveForm()) emit HistoryChanged(&f);
   };
-  form->LabelPasses = [](TglobForm& f, int) {
-    // The flight layer's label arrangement comes later; the symbols need only a repaint.
-    f.Globe->Invalidate();
+  form->LabelPasses = [this](TglobForm& f, int itemPassRuns) { RunLabelPasses(f, itemPassRuns); };
+  form->OnPointerMove = [this](TglobForm& f, unsigned shift, int x, int y) { PointerMoved(f, shift, x, y); };
+  form->OnPointerDown = [this](TglobForm& f, TGlobeMouseButton b, unsigned shift, int x, int y) {
+    PointerDown(f, b, shift, x, y);
+  };
+  form->OnPointerUp = [this](TglobForm& f, TGlobeMouseButton b, unsigned shift, int x, int y) {
+    PointerUp(f, b, shift, x, y);
   };
   forms_.push_back(form);
   // From the first window's creation on, the store answers map indexes.
@@ -200,7 +215,6 @@ void MapWindowSet::FormClosing(TglobForm& form) {
   const int i = IndexOf(&form);
   if (i < 0) return;
   forms_.erase(forms_.begin() + i);
-  std::erase(symbolsPending_, &form);
   if (lastActive_ == &form) lastActive_ = nullptr;
   // After the last window has closed the store has no map indexes.
   if (forms_.empty()) fligmodu_.Store.SetMapWindowOpen(false);
@@ -237,8 +251,7 @@ void MapWindowSet::SubWindowActivated(QMdiSubWindow* sub) {
 
 void MapWindowSet::SetHideSmallAirports(bool hide) {
   hideSmallAirports_ = hide;
-  if (TglobForm* form = ActiveForm()) form->View().labelsArranged = false;
-  ArrangeFlightLabels();
+  if (TglobForm* form = ActiveForm()) ArrangeFlightLabels(*form);
   RepaintMapWindows();
 }
 
@@ -251,39 +264,162 @@ void MapWindowSet::AutoRotateTick() {
   for (TglobForm* form : forms_) form->View().AutoRotateTick();
 }
 
-void MapWindowSet::BuildFlightSymbols(TglobForm& form) {
+FlightLayers MapWindowSet::LayersOf(TglobForm& form) {
   TDuded3& globe = form.View().Globe();
-  TGlobeLayer& layer = *globe.GetLayer(LAYER_FLIGHTS);
-  layer.ClearObjects();
-  LabelBook(globe).Aircraft.clear();
-  BuildFlightSymbolLayer(globe, layer, fligmodu_.Store, drawHost_->rng);
+  return {globe, *globe.GetLayer(LAYER_FLIGHTS), globe.GetLayer(LAYER_ROUTES)};
+}
+
+void MapWindowSet::BuildFlightSymbols(TglobForm& form) {
+  const FlightLayers layers = LayersOf(form);
+  RemoveAllFlightSymbols(IndexOf(&form));
+  const FlightStore& store = fligmodu_.Store;
+  for (int i = 0; i < store.Count(); ++i)
+    if (store.State(i) == "A") AddFlightSymbol(layers, i, drawHost_->codes.Next());
+  PlaceFlights(form);
+}
+
+void MapWindowSet::PlaceFlights(TglobForm& form) {
+  const FlightLayers layers = LayersOf(form);
+  const FlightStore& store = fligmodu_.Store;
+  int k = 0;
+  for (int i = 0; i < store.Count(); ++i) {
+    if (store.State(i) != "A") continue;
+    const int mapIndex = store.MapIndex(i);
+    PlaceFlightSymbol(layers, store, i, mapIndex >= 0 ? mapIndex : k);
+    ++k;
+  }
   form.View().labelsArranged = false;
+}
+
+void MapWindowSet::PlaceFlight(int lineIndex) {
+  const FlightStore& store = fligmodu_.Store;
+  if (lineIndex < 0 || lineIndex >= store.Count()) return;
+  const int mapIndex = store.MapIndex(lineIndex);
+  if (mapIndex < 0) return;
+  for (TglobForm* form : forms_) PlaceFlightSymbol(LayersOf(*form), store, lineIndex, mapIndex);
+}
+
+void MapWindowSet::PlaceAllFlights() {
+  for (TglobForm* form : forms_) PlaceFlights(*form);
 }
 
 void MapWindowSet::RemoveAllFlightSymbols(int window) {
   TglobForm* form = Form(window);
   if (!form) return;
-  TDuded3& globe = form->View().Globe();
-  globe.GetLayer(LAYER_FLIGHTS)->ClearObjects();
-  LabelBook(globe).Aircraft.clear();
+  skyloom::RemoveAllFlightSymbols(LayersOf(*form));
 }
 
 void MapWindowSet::CreateFlightSymbol(int window, int lineIndex) {
-  // The symbols of a window are built in one go from the store when the loader places them.
+  if (TglobForm* form = Form(window)) AddFlightSymbol(LayersOf(*form), lineIndex, drawHost_->codes.Next());
+}
+
+void MapWindowSet::SetTrack(int window, int mapIndex, const std::vector<TrackPoint>& points) {
+  if (TglobForm* form = Form(window)) SetFlightTrack(LayersOf(*form), mapIndex, points);
+}
+
+std::vector<TrackPoint> MapWindowSet::TrackPoints(int window, int mapIndex) {
   TglobForm* form = Form(window);
-  if (form && std::find(symbolsPending_.begin(), symbolsPending_.end(), form) == symbolsPending_.end())
-    symbolsPending_.push_back(form);
+  return form ? FlightTrackPoints(LayersOf(*form), mapIndex) : std::vector<TrackPoint>{};
 }
 
 void MapWindowSet::UpdateFlightSymbols(int window) {
   TglobForm* form = Form(window);
   if (!form) return;
-  if (auto it = std::find(symbolsPending_.begin(), symbolsPending_.end(), form); it != symbolsPending_.end()) {
-    symbolsPending_.erase(it);
-    BuildFlightSymbols(*form);
-  }
-  form->View().labelsArranged = false;
+  PlaceFlights(*form);
   form->View().Globe().Redraw();
+}
+
+int MapWindowSet::LineIndexOfSymbol(int symbolIndex) const {
+  TglobForm* form = ActiveForm();
+  return form ? skyloom::LineIndexOfSymbol(*form->View().Globe().GetLayer(LAYER_FLIGHTS), symbolIndex) : -1;
+}
+
+bool MapWindowSet::Minimised(const TglobForm& form) const {
+  const QWidget* sub = form.parentWidget();
+  const QWidget* main = mdi_ ? mdi_->window() : nullptr;
+  return form.isMinimized() || (sub && sub->isMinimized()) || (main && main->isMinimized());
+}
+
+std::vector<TGlobeLayer*> MapWindowSet::ItemLayers(TglobForm& form) {
+  TDuded3& globe = form.View().Globe();
+  std::vector<TGlobeLayer*> layers;
+  for (int i : {LAYER_FIXES, LAYER_VORS, LAYER_NDBS, LAYER_AIRPORTS})
+    if (globe.GetLayer(i)->Visible()) layers.push_back(globe.GetLayer(i));
+  return layers;
+}
+
+void MapWindowSet::RunLabelPasses(TglobForm& form, int itemPassRuns) {
+  if (!Minimised(form)) {
+    TDuded3& globe = form.View().Globe();
+    skyloom::RunLabelPasses(globe, *globe.GetLayer(LAYER_FLIGHTS), ItemLayers(form), itemPassRuns);
+  }
+  // The labels are drawn by the next paint, now that they are arranged.
+  form.View().Globe().Redraw();
+}
+
+void MapWindowSet::ArrangeFlightLabels(TglobForm& form) {
+  form.View().labelsArranged = false;
+  TDuded3& globe = form.View().Globe();
+  if (!Minimised(form)) skyloom::ArrangeFlightLabels(globe, *globe.GetLayer(LAYER_FLIGHTS));
+  RefreshFlightSymbols(*globe.GetLayer(LAYER_FLIGHTS));
+}
+
+void MapWindowSet::AvoidFlightLabelOverlap() {
+  for (TglobForm* form : forms_) {
+    MapView& view = form->View();
+    TDuded3& globe = view.Globe();
+    TGlobeLayer& symbols = *globe.GetLayer(LAYER_FLIGHTS);
+    view.labelsArranged = false;
+    RefreshFlightSymbols(symbols);
+    if (!Minimised(*form)) {
+      MeasureItemLabels(globe, ItemLayers(*form));
+      skyloom::ArrangeFlightLabels(globe, symbols);
+      RefreshFlightSymbols(symbols);
+      ArrangeItemLabels(globe);
+      ArrangeItemLabels(globe);
+    }
+    view.labelsArranged = true;
+    globe.Redraw();
+  }
+}
+
+void MapWindowSet::PointerMoved(TglobForm& form, unsigned shift, int x, int y) {
+  MapView& view = form.View();
+  TDuded3& globe = view.Globe();
+  TGlobeLayer& symbols = *globe.GetLayer(LAYER_FLIGHTS);
+  if (&form != ActiveForm()) return;
+  if (shift & ssShift) {
+    if (view.hoveredFlightSymbol >= 0 && MoveFlightLabel(globe, symbols, view.hoveredFlightSymbol, x, y))
+      globe.Invalidate();
+    return;
+  }
+  if (shared_.mouseButtonDown) return;
+  const int k = FlightSymbolAt(globe, symbols, x, y);
+  if (k < 0 || k == view.hoveredFlightSymbol) return;
+  view.hoveredObject = symbols.GetObject(k);
+  view.hoveredFlightSymbol = k;
+  view.PanelTimer().Restart();
+  const int line = LineIndexOfSymbol(k);
+  if (line >= 0) selection_.Select(line);
+}
+
+void MapWindowSet::PointerDown(TglobForm& form, TGlobeMouseButton button, unsigned shift, int x, int y) {
+  pressX_ = x;
+  pressY_ = y;
+  if (button != TGlobeMouseButton::mzbLeft || !(shift & ssDouble)) return;
+  MapView& view = form.View();
+  TDuded3& globe = view.Globe();
+  if (view.hoveredFlightSymbol >= 0 &&
+      MoveFlightLabel(globe, *globe.GetLayer(LAYER_FLIGHTS), view.hoveredFlightSymbol, x, y))
+    globe.Invalidate();
+}
+
+void MapWindowSet::PointerUp(TglobForm& form, TGlobeMouseButton button, unsigned shift, int x, int y) {
+  // A left drag ends: the labels follow the map that moved under them.
+  if (button == TGlobeMouseButton::mzbLeft && x != pressX_ && y != pressY_ && &form == ActiveForm()) {
+    ArrangeFlightLabels(form);
+    form.View().Globe().Redraw();
+  }
 }
 
 void MapWindowSet::CenterOnFlightSymbol(int window, int mapIndex) {
@@ -315,7 +451,11 @@ void MapWindowSet::SetFlightLegend(const std::string& first, const std::string& 
   for (TglobForm* form : forms_) form->SetFlightLegend(first, second, third, showThird);
 }
 
-void MapWindowSet::MarkSelectedSymbol(int mapIndex) { RepaintMapWindows(); }
+void MapWindowSet::MarkSelectedSymbol(int mapIndex) {
+  for (TglobForm* form : forms_)
+    if (TGlobeObject* symbol = form->View().Globe().GetLayer(LAYER_FLIGHTS)->GetObject(mapIndex)) symbol->Changed();
+  RepaintMapWindows();
+}
 
 void MapWindowSet::CenterOnSymbol(int mapIndex) {
   if (TglobForm* form = ActiveForm()) CenterOnFlightSymbol(IndexOf(form), mapIndex);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "flightdata/MapLink.h"
+#include "mapwin/FlightSymbols.h"
 #include "mapwin/MapView.h"
 
 class QMdiArea;
@@ -21,6 +22,7 @@ namespace skyloom {
 class FlightSelection;
 class MapListsSide;
 class TDuded3;
+class TGlobeLayer;
 class Tfligmodu;
 class TglobForm;
 
@@ -78,6 +80,9 @@ class MapWindowSet : public QObject, public MapLink {
   int ActiveMapWindow() const override;
   void RemoveAllFlightSymbols(int window) override;
   void CreateFlightSymbol(int window, int lineIndex) override;
+  void SetTrack(int window, int mapIndex, const std::vector<TrackPoint>& points) override;
+  std::vector<TrackPoint> TrackPoints(int window, int mapIndex) override;
+  // Places the symbols of this window only.
   void UpdateFlightSymbols(int window) override;
   void CenterOnFlightSymbol(int window, int mapIndex) override;
   void RepaintMapWindows() override;
@@ -87,6 +92,29 @@ class MapWindowSet : public QObject, public MapLink {
   void MarkSelectedSymbol(int mapIndex) override;
   void CenterOnSymbol(int mapIndex) override;
   void ShowSymbolInfo(int mapIndex) override;
+
+  // ---- the flight layer ----
+  // Title and position of one flight's symbol in every window.
+  void PlaceFlight(int lineIndex);
+  // Every in-flight record in store order, in every window.
+  void PlaceAllFlights();
+  // The line index kept by the active window's symbol with this index; -1 for none.
+  int LineIndexOfSymbol(int symbolIndex) const;
+  // One window's flight labels moved off each other (labels-arranged cleared), then its symbols refreshed.
+  void ArrangeFlightLabels(TglobForm& form);
+  // "Avoid Flight Label and Legend Overlap" (F9): every window's passes, labels arranged afterwards.
+  void AvoidFlightLabelOverlap();
+  // The window's label passes (the MapView hook); the window repaints with its labels afterwards.
+  void RunLabelPasses(TglobForm& form, int itemPassRuns);
+  // The pointer over a window: Shift moves the hovered flight's label; otherwise a flight under the pointer
+  // becomes the hovered object and is selected.
+  void PointerMoved(TglobForm& form, unsigned shift, int x, int y);
+  // A left double click moves the hovered flight's label to the pointer.
+  void PointerDown(TglobForm& form, TGlobeMouseButton button, unsigned shift, int x, int y);
+  // A left drag released: the active window's flight labels are arranged again.
+  void PointerUp(TglobForm& form, TGlobeMouseButton button, unsigned shift, int x, int y);
+  // The draw host that the window set installs for its globes.
+  IFlightDrawHost& DrawHostOf() const;
 
  signals:
   // A window was opened, closed or renamed.
@@ -102,6 +130,10 @@ class MapWindowSet : public QObject, public MapLink {
   void FormClosing(TglobForm& form);
   void SetupWorldView(TglobForm& form);
   void BuildFlightSymbols(TglobForm& form);
+  void PlaceFlights(TglobForm& form);
+  FlightLayers LayersOf(TglobForm& form);
+  std::vector<TGlobeLayer*> ItemLayers(TglobForm& form);
+  bool Minimised(const TglobForm& form) const;
   void SubWindowActivated(QMdiSubWindow* sub);
 
   Tfligmodu& fligmodu_;
@@ -113,14 +145,13 @@ class MapWindowSet : public QObject, public MapLink {
   std::unique_ptr<TDuded3> globe1_;
   std::unique_ptr<DrawHost> drawHost_;
   std::vector<TglobForm*> forms_;
-  // Windows whose flight symbols the store has to rebuild at the next UpdateFlightSymbols.
-  std::vector<TglobForm*> symbolsPending_;
   QPointer<TglobForm> lastActive_;
   std::string legend_[3] = {"Leveled", "Climbing", "Descending"};
   bool legendThird_ = true;
   int selectionToken_ = 0;
   bool historyStarted_ = false;
   bool hideSmallAirports_ = false;
+  int pressX_ = 0, pressY_ = 0;
 };
 
 }  // namespace skyloom

@@ -169,6 +169,18 @@ void TglobForm::RenderOverlays(MapView& view) {
   }
 }
 
+void TglobForm::MouseDown(MapView&, TGlobeMouseButton button, unsigned shift, int x, int y) {
+  if (OnPointerDown) OnPointerDown(*this, button, shift, x, y);
+}
+
+void TglobForm::MouseMove(MapView&, unsigned shift, int x, int y) {
+  if (OnPointerMove) OnPointerMove(*this, shift, x, y);
+}
+
+void TglobForm::MouseUp(MapView&, TGlobeMouseButton button, unsigned shift, int x, int y) {
+  if (OnPointerUp) OnPointerUp(*this, button, shift, x, y);
+}
+
 void TglobForm::DrawMapCenterCaption(MapView& view) {
   if (!PlaceNameAt) return;
   TDuded3& globe = view.Globe();

@@ -61,6 +61,10 @@ class TglobForm : public QWidget, public MapViewHost {
   std::function<void(TDuded3&)> DrawFlightPlanRoutes;
   // The label passes of the flight layer.
   std::function<void(TglobForm&, int itemPassRuns)> LabelPasses;
+  // The pointer over the map after the view's own handling (the flight layer moves labels with it).
+  std::function<void(TglobForm&, TGlobeMouseButton, unsigned shift, int x, int y)> OnPointerDown;
+  std::function<void(TglobForm&, unsigned shift, int x, int y)> OnPointerMove;
+  std::function<void(TglobForm&, TGlobeMouseButton, unsigned shift, int x, int y)> OnPointerUp;
 
   // FormCloseQuery: the set decides what the closing means for the main window (closing is always allowed).
   std::function<void(TglobForm&)> OnCloseQuery;
@@ -72,6 +76,9 @@ class TglobForm : public QWidget, public MapViewHost {
   void ScaleBarChanged(MapView& view) override;
   void RenderOverlays(MapView& view) override;
   void DrawMapCenterCaption(MapView& view) override;
+  void MouseDown(MapView& view, TGlobeMouseButton button, unsigned shift, int x, int y) override;
+  void MouseMove(MapView& view, unsigned shift, int x, int y) override;
+  void MouseUp(MapView& view, TGlobeMouseButton button, unsigned shift, int x, int y) override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

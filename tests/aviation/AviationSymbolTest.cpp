@@ -47,7 +47,7 @@ TEST_F(AviationTest, NdbIsAPlusFromThirtyMillionAndRingsWithALabelBelow) {
   EXPECT_EQ(LitBox(), QRect(QPoint(c.x() - 2, c.y() - 2), QPoint(c.x() + 2, c.y() + 2)));
   EXPECT_TRUE(Lit(c.x() - 2, c.y()) && Lit(c.x() + 2, c.y()) && !Lit(c.x() + 1, c.y() + 1));
   EXPECT_EQ(ndb->SymbolRect, (TGlobeRect{c.x() - 2, c.y() - 2, c.x() + 3, c.y() + 3}));
-  EXPECT_EQ(ndb->TitleRect, TGlobeRect{});
+  EXPECT_EQ(ndb->TitleRect, NO_TITLE_RECT);
   EXPECT_TRUE(Labels().Items.empty());
 
   SetAltitude(29999999);
@@ -72,7 +72,7 @@ TEST_F(AviationTest, FixTitleTurnsLowerCaseOnlyWhenItsLabelIsPlaced) {
   SetAltitude(15000000);
   Draw(*fix);
   EXPECT_EQ(fix->Title(), "ABBOT");
-  EXPECT_EQ(fix->TitleRect, TGlobeRect{});
+  EXPECT_EQ(fix->TitleRect, NO_TITLE_RECT);
   SetAltitude(14999999);
   Draw(*fix);
   EXPECT_EQ(fix->Title(), "abbot");
@@ -97,8 +97,8 @@ TEST_F(AviationTest, OnlyTheFirstHundredAircraftOfAPaintGetLabels) {
   EXPECT_FALSE(Labels().Aircraft[100].Labelled);
   EXPECT_TRUE(Labels().Aircraft[100].Drawn);
   EXPECT_EQ(Labels().Aircraft[100].LayerIndex, 0);
-  EXPECT_NE(planes[99]->TitleRect, TGlobeRect{});
-  EXPECT_EQ(planes[100]->TitleRect, TGlobeRect{});
+  EXPECT_NE(planes[99]->TitleRect, NO_TITLE_RECT);
+  EXPECT_EQ(planes[100]->TitleRect, NO_TITLE_RECT);
   // A second draw in the same paint neither counts nor changes the decision.
   planes[0]->Render();
   EXPECT_EQ(Labels().DrawnAircraft, 101);
@@ -111,7 +111,7 @@ TEST_F(AviationTest, CodeZeroDrawsTheSquareButNoLabel) {
   Draw(*plane);
   EXPECT_EQ(LitBox(), QRect(QPoint(c.x() - 2, c.y() - 2), QPoint(c.x() + 2, c.y() + 2)));
   EXPECT_EQ(plane->SymbolRect, (TGlobeRect{c.x() - 4, c.y() - 4, c.x() + 9, c.y() + 9}));
-  EXPECT_EQ(plane->TitleRect, TGlobeRect{});
+  EXPECT_EQ(plane->TitleRect, NO_TITLE_RECT);
 }
 
 TEST_F(AviationTest, NorthLabelSitsAboveItsLeaderWithABar) {
@@ -141,8 +141,8 @@ TEST_F(AviationTest, LayoutPassRecordsRectanglesButDrawsNothing) {
   for (TGlobeObject* o : std::initializer_list<TGlobeObject*>{plane, ndb, fix, apt}) o->Render();
   globe->Canvas().EndPaint();
   EXPECT_TRUE(LitBox().isNull());
-  EXPECT_NE(plane->TitleRect, TGlobeRect{});
-  EXPECT_NE(ndb->TitleRect, TGlobeRect{});
+  EXPECT_NE(plane->TitleRect, NO_TITLE_RECT);
+  EXPECT_NE(ndb->TitleRect, NO_TITLE_RECT);
   EXPECT_NE(apt->SymbolRect, TGlobeRect{});
   EXPECT_TRUE(Labels().Aircraft[0].Drawn);
   EXPECT_EQ(Labels().DrawnAircraft, 1);

@@ -15,7 +15,7 @@ namespace skyloom::objtest {
 class TestDrawHost : public IFlightDrawHost {
  public:
   bool LayoutPass() const override { return layout; }
-  bool LabelsArranged() const override { return arranged; }
+  bool LabelsArranged(const TDuded3&) const override { return arranged; }
   int SelectedFlight() const override { return selected; }
   int FollowedFlight() const override { return followed; }
   bool ShowAirlineFlights() const override { return airline; }

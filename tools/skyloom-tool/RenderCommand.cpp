@@ -1,10 +1,13 @@
 // skyloom-tool render LAYERFILE... --projection spherical|cartesian|mercator --center LON,LAT --altitude GU
 //                    --size WxH -o OUT.png [--texture BMP] [--night YYYY-MM-DDTHH:MM] [--grid off]
 //                    [--navaids LAYERFILE...] [--flights FILE] [--select LINE] [--print OUT.pdf]
+//                    [--arrange] [--label-seed N] [--labels-tsv OUT.tsv]
 // Draws the layers off-screen over background, surface and graticule, as a map window paints them. Navaid
 // layers take the map window's places from the airports layer (index 22) on; the flights of a flight data file
 // become the aircraft symbol layer (index 25 or the next free one) with their labels. --print also prints the
-// same view to a PDF file as the globe's Print does.
+// same view to a PDF file as the globe's Print does. --arrange runs the label passes a map window runs after a
+// zoom before drawing; the initial label codes come from --label-seed (1 by default); --labels-tsv lists every
+// aircraft symbol drawn with its label code and rectangles.
 #include <QDateTime>
 #include <QImage>
 #include <QPrinter>
@@ -24,7 +27,9 @@
 #include "globe/aviation/AviationPainter.h"
 #include "globe/engine/Duded3.h"
 #include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
 #include "mapwin/FlightSymbols.h"
+#include "mapwin/LabelPasses.h"
 #include "mapwin/MapLayers.h"
 #include "platform/AppPaths.h"
 #include "platform/Stream.h"
@@ -44,6 +49,9 @@ struct RenderOptions {
   std::vector<std::string> navaids;
   std::string flights;
   int select = -1;
+  bool arrange = false;
+  long long labelSeed = 1;
+  std::string labelsTsv;
 };
 
 
@@ -91,6 +99,14 @@ const std::map<std::string, OptionHandler>& ValueOptions() {
       {"--grid", [](RenderOptions& o, const std::string& v) -> std::string { o.grid = v != "off"; return {}; }},
       {"--flights", [](RenderOptions& o, const std::string& v) -> std::string { o.flights = v; return {}; }},
       {"--print", [](RenderOptions& o, const std::string& v) -> std::string { o.print = v; return {}; }},
+      {"--label-seed",
+       [](RenderOptions& o, const std::string& v) -> std::string {
+         std::size_t used = 0;
+         o.labelSeed = std::stoll(v, &used);
+         if (used != v.size() || o.labelSeed < 0 || o.labelSeed > 4294967295LL) return "--label-seed is 0 ... 4294967295";
+         return {};
+       }},
+      {"--labels-tsv", [](RenderOptions& o, const std::string& v) -> std::string { o.labelsTsv = v; return {}; }},
       {"--select",
        [](RenderOptions& o, const std::string& v) -> std::string {
          o.select = std::stoi(v);
@@ -114,6 +130,10 @@ std::string Parse(const Args& args, RenderOptions& o) {
       continue;
     }
     files = &o.layers;
+    if (a == "--arrange") {
+      o.arrange = true;
+      continue;
+    }
     const auto option = ValueOptions().find(a);
     if (option == ValueOptions().end()) return "unknown option '" + a + "'";
     if (i + 1 >= args.size()) return a + " needs a value";
@@ -125,6 +145,30 @@ std::string Parse(const Args& args, RenderOptions& o) {
     }
   }
   if (o.output.empty() && o.print.empty()) return "-o OUT.png or --print OUT.pdf is needed";
+  if ((o.arrange || !o.labelsTsv.empty()) && o.flights.empty()) return "--arrange and --labels-tsv need --flights";
+  return {};
+}
+
+std::string RectColumns(const TGlobeRect& r) {
+  return std::to_string(r.Left) + "\t" + std::to_string(r.Top) + "\t" + std::to_string(r.Right) + "\t" +
+         std::to_string(r.Bottom);
+}
+
+std::string WriteLabelsTsv(TDuded3& globe, const TGlobeLayer& symbols, const std::string& path) {
+  std::string out =
+      "map_index\tline\tlabelled\tcode\tsym_left\tsym_top\tsym_right\tsym_bottom\tlab_left\tlab_top\tlab_right\tlab_bottom\n";
+  const std::vector<TLabelBook::TAircraft>& book = LabelBook(globe).Aircraft;
+  for (std::size_t k = 0; k < book.size(); ++k) {
+    const TGlobeObject* o = symbols.GetObject(static_cast<int>(k));
+    if (!o || !book[k].Drawn) continue;
+    const std::string& title = o->Title();
+    const char code = title.size() > TITLE_CODE_POS ? title[TITLE_CODE_POS] : '0';
+    const bool labelled = book[k].Labelled;
+    out += std::to_string(k) + "\t" + std::to_string(LineIndexOfSymbol(symbols, static_cast<int>(k))) + "\t" +
+           (labelled ? "1" : "0") + "\t" + code + "\t" + RectColumns(o->SymbolRect) + "\t" +
+           RectColumns(o->TitleRect) + "\n";
+  }
+  if (!WriteFileAtomic(path, out)) return "cannot write '" + path + "'";
   return {};
 }
 
@@ -148,6 +192,7 @@ int RunRender(const Args& args) {
     ~HostReset() { SetFlightDrawHost(globe, nullptr); }
   } hostReset{globe};
   int aircraft = 0;
+  TGlobeLayer* flightsLayer = nullptr;
   if (!o.flights.empty()) {
     std::string bytes;
     if (!ReadFileBytes(o.flights, bytes)) return Fail("cannot read flight data file '" + o.flights + "'");
@@ -155,8 +200,9 @@ int RunRender(const Args& args) {
     std::unique_ptr<Stream> stream = OpenFlightDataFile(std::move(bytes));
     Loadfromfile(flightData, loadHost, stream.get());
     while (globe.LayerCount() < LAYER_FLIGHTS) globe.AddLayer();
-    std::mt19937 rng(20261213);
-    aircraft = BuildFlightSymbolLayer(globe, *globe.AddLayer(), flightData.Store, rng);
+    LabelCodeSource codes(static_cast<std::uint32_t>(o.labelSeed));
+    flightsLayer = globe.AddLayer();
+    aircraft = BuildFlightSymbolLayer(globe, *flightsLayer, flightData.Store, codes);
     host = std::make_unique<StoreDrawHost>(flightData.Store);
     host->selected = o.select;
     SetFlightDrawHost(globe, host.get());
@@ -172,6 +218,14 @@ int RunRender(const Args& args) {
   if (o.hasCenter) globe.CenterOnLL(DegreesToGU(o.lon), DegreesToGU(o.lat));
   globe.RedrawPending = true;
   globe.ViewChanged = true;
+  if (o.arrange) {
+    std::vector<TGlobeLayer*> items;
+    for (int i = LAYER_AIRPORTS; i < globe.LayerCount(); ++i)
+      if (globe.GetLayer(i) != flightsLayer) items.push_back(globe.GetLayer(i));
+    RunLabelPasses(globe, *flightsLayer, items, 1);
+  }
+  // As a window's paint starts: the lists describe this drawing only.
+  LabelBook(globe).Reset();
   globe.DrawBackground();
   if (o.grid) globe.DrawGraticule();
   globe.RenderLayers();
@@ -206,6 +260,10 @@ int RunRender(const Args& args) {
     std::printf("printed %s (page %dx%d at %d dpi)\n", o.print.c_str(), printer.width(), printer.height(),
                 printer.resolution());
   }
+  if (!o.labelsTsv.empty()) {
+    if (const std::string error = WriteLabelsTsv(globe, *flightsLayer, o.labelsTsv); !error.empty()) return Fail(error);
+    std::printf("wrote %s\n", o.labelsTsv.c_str());
+  }
   if (!o.flights.empty())
     std::printf("aircraft %d, drawn %d, labelled %d\n", aircraft, LabelBook(globe).DrawnAircraft,
                 LabelBook(globe).LabelledAircraft());
@@ -215,7 +273,7 @@ int RunRender(const Args& args) {
 Registrar reg({"render",
                "render LAYERFILE... --projection spherical|cartesian|mercator --center LON,LAT --altitude GU "
                "--size WxH -o OUT.png [--texture BMP] [--night YYYY-MM-DDTHH:MM] [--grid off] [--navaids LAYERFILE...] "
-               "[--flights FILE] [--select LINE] [--print OUT.pdf]",
+               "[--flights FILE] [--select LINE] [--print OUT.pdf] [--arrange] [--label-seed N] [--labels-tsv OUT.tsv]",
                RunRender});
 
 }  // namespace

@@ -70,7 +70,7 @@ void DrawAircraft(TPointPresenter& presenter, TGlobeObject& object, int x, int y
   const TFlightLabelRecord rec = ParseFlightLabelRecord(object.Title());
   if (!rec.HasIndex) return;
   if (x < 0 || x > globe.ClientWidth() || y < 0 || y > globe.ClientHeight()) return;
-  if (!host.LabelsArranged() && !layout) return;
+  if (!host.LabelsArranged(globe) && !layout) return;
   if (host.FlightLoading()) return;
 
   const int selectedIndex = host.SelectedFlight();
@@ -160,9 +160,12 @@ void DrawAircraft(TPointPresenter& presenter, TGlobeObject& object, int x, int y
     }
     Polyline(p, {{x - 2, y - 2}, {x + 2, y - 2}, {x + 2, y + 2}, {x - 2, y + 2}, {x - 2, y - 2}});
   }
-  if (!book.AircraftAt(k).Labelled) return;
   const int code = rec.Code;
-  if (code < 2 || code > 9) return;  // 0: no label (1 has no placement either)
+  if (!book.AircraftAt(k).Labelled || code < 2 || code > 9) {
+    // 0: no label (1 has no placement either).
+    object.TitleRect = NO_TITLE_RECT;
+    return;
+  }
 
   static constexpr int startDx[10] = {0, 0, -10, 10, -7, 0, 6, -7, 0, 6};
   static constexpr int startDy[10] = {0, 0, 0, 0, -7, -10, -7, 6, 10, 6};

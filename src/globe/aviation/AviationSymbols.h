@@ -28,6 +28,10 @@ constexpr std::int32_t LOD_DETAIL = 15000000;
 constexpr std::int32_t LOD_RUNWAY = 3750000;
 
 
+// The title rectangle of an object whose label is not drawn: right of left and below top never hold, so no
+// overlap test can find it, and a rectangle left over from an earlier view cannot linger.
+constexpr TGlobeRect NO_TITLE_RECT{0, 0, -1, -1};
+
 // The aircraft object's title, field by field (see FlightLabelRecord in the flight layer). The text fields
 // view the title they were read from, which must outlive the record.
 struct TFlightLabelRecord {

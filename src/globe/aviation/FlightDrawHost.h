@@ -8,14 +8,16 @@
 
 namespace skyloom {
 
+class TDuded3;
+
 class IFlightDrawHost {
  public:
   virtual ~IFlightDrawHost() = default;
 
   // Set while the label passes repaint only to measure label rectangles.
   virtual bool LayoutPass() const { return false; }
-  // The map window's labels-arranged flag.
-  virtual bool LabelsArranged() const { return true; }
+  // The labels-arranged flag of the map window that shows this globe.
+  virtual bool LabelsArranged(const TDuded3& globe) const { return true; }
   // Set while the flight store is being reloaded.
   virtual bool FlightLoading() const { return false; }
 

@@ -138,7 +138,10 @@ void NavaidLabel(TPointPresenter& presenter, TGlobeObject& object, int x, int y,
     const auto it = std::find_if(items.begin(), items.end(), [&](const TLabelBook::TItem& i) { return i.ObjectIndex == item.ObjectIndex; });
     if (it == items.end() || it->LayerIndex != item.LayerIndex) items.push_back(item);
   }
-  if (Trim(object.Title()).empty() || presenter.TitleAlignment() == TTitleAlignment::taNone) return;
+  if (Trim(object.Title()).empty() || presenter.TitleAlignment() == TTitleAlignment::taNone) {
+    object.TitleRect = NO_TITLE_RECT;
+    return;
+  }
   TGlobeCanvas& canvas = globe.Canvas();
   const QFont font = LabelFont(canvas, 7);
   canvas.Font = font;
@@ -177,7 +180,7 @@ void NavaidLabel(TPointPresenter& presenter, TGlobeObject& object, int x, int y,
     case TTitleAlignment::taBottomRight: x += g + b; y += g; break;
     default: break;
   }
-  if (!layout && host.LabelsArranged()) {
+  if (!layout && host.LabelsArranged(globe)) {
     QPainter& p = canvas.Painter();
     const int lineHeight = QFontMetrics(font).height();
     if (kind == NavaidKind::Fix) {
@@ -205,7 +208,7 @@ void DrawNavaid(TPointPresenter& presenter, TGlobeObject& object, int x, int y) 
     case TPointPresenterType::ppndb:
       if (a >= LOD_NAVAID) {
         Plus(p, object, x, y, a);
-        object.TitleRect = {};
+        object.TitleRect = NO_TITLE_RECT;
         return;
       }
       if (!layout) {
@@ -219,7 +222,7 @@ void DrawNavaid(TPointPresenter& presenter, TGlobeObject& object, int x, int y) 
     case TPointPresenterType::ppvor:
       if (a >= LOD_NAVAID) {
         Plus(p, object, x, y, a);
-        object.TitleRect = {};
+        object.TitleRect = NO_TITLE_RECT;
         return;
       }
       if (!layout) {
@@ -234,7 +237,7 @@ void DrawNavaid(TPointPresenter& presenter, TGlobeObject& object, int x, int y) 
         presenter.PointPen().SelectInto(false);
         Polyline(p, {{x + 1, y + 1}, {x, y - 1}, {x - 1, y + 1}, {x + 1, y + 1}});
         object.SymbolRect = {x - 1, y - 1, x + 1, y + 1};
-        object.TitleRect = {};
+        object.TitleRect = NO_TITLE_RECT;
         return;
       }
       if (!layout) {
@@ -275,7 +278,7 @@ void DrawAirport(TPointPresenter& presenter, TGlobeObject& object, int x, int y)
   if (a >= LOD_NAVAID) {
     presenter.PointPen().SelectInto(object.Selected());
     DiagonalCross(p, object, x, y, a);
-    object.TitleRect = {};
+    object.TitleRect = NO_TITLE_RECT;
     return;
   }
   if (!layout) {
@@ -350,7 +353,7 @@ void DrawCity(TPointPresenter& presenter, TGlobeObject& object, int x, int y) {
                   Qt::AlignLeft);
   }
   object.SymbolRect = {x - 2, y - 2, x + 3, y + 3};
-  object.TitleRect = {};
+  object.TitleRect = NO_TITLE_RECT;
 }
 
 }  // namespace skyloom
