@@ -3,6 +3,9 @@
 #include "globe/engine/Projection.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace skyloom {
 
@@ -73,16 +76,60 @@ void TCartesianPrj::PaintSurface() {
   TPrjModel::PaintSurface();
 }
 
-TMercatorPrj::TMercatorPrj(TDuded3* globe) : TCartesianPrj(globe, MercatorTag{}) {}
+TMercatorPrj::TMercatorPrj(TDuded3* globe)
+    : TCartesianPrj(globe, MercatorTag{}), latMemo_(std::make_unique<LatEntry[]>(kLatEntries)) {}
+
+TMercatorPrj::~TMercatorPrj() = default;
+
+namespace {
+double MercatorY(std::int32_t lat) {
+  const double phi = lat * RADIAN_PER_GU;
+  return std::log(std::tan(kPi / 4 + phi / 2)) * GU_PER_RADIAN;
+}
+}  // namespace
+
+double TMercatorPrj::ProjectedLat(std::int32_t lat) {
+  const std::uint32_t h = (static_cast<std::uint32_t>(lat) * 2654435761u) >> 16;
+  LatEntry& e = latMemo_[h & (kLatEntries - 1)];
+  if (!e.known || e.lat != lat) e = {lat, true, MercatorY(lat)};
+  return e.y;
+}
 
 bool TMercatorPrj::PointLLToXY(const TGlobePoint& p, int index) {
   if (p.Long < extent_.Left || p.Long > extent_.Right || p.Lat < extent_.Top || p.Lat > extent_.Bottom) return false;
   const long double s = scale_;
   const std::int32_t lon = WrapLong(static_cast<std::int64_t>(p.Long) - centralMeridian_);
-  const double phi = p.Lat * RADIAN_PER_GU;
-  const double y = std::log(std::tan(kPi / 4 + phi / 2)) * GU_PER_RADIAN;
+  const double y = ProjectedLat(p.Lat);
   PointBuffer1()[index] = TPoint(ToPixel(static_cast<double>(lon * s), XOrigin), ToPixel(static_cast<double>(-y * s), YOrigin));
   return true;
+}
+
+int TMercatorPrj::ProjectPoints(IGlobeGeometry& object) {
+  const auto pts = object.GeoPoints();
+  // The projected latitudes live with the object (dropped with its cache when its points change).
+  std::unique_ptr<TPoint3DList>& cache = object.GeoCache();
+  if (!cache) cache = std::make_unique<TPoint3DList>();
+  std::vector<double>& ys = cache->FlatY();
+  if (ys.size() != pts.size()) {
+    ys.resize(pts.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) ys[i] = MercatorY(pts[i].Lat);
+  }
+  // The loop of the base class with the latitudes looked up.
+  const long double s = scale_;
+  const std::int32_t cm = centralMeridian_;
+  const std::int32_t xo = XOrigin, yo = YOrigin;
+  TPoint* buf = PointBuffer1();
+  int k = 0;
+  const int limit = POINT_BUFFER_SIZE - 1;
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    if (k >= limit) break;
+    const TGlobePoint& p = pts[i];
+    if (p.Long < extent_.Left || p.Long > extent_.Right || p.Lat < extent_.Top || p.Lat > extent_.Bottom) continue;
+    const std::int32_t lon = WrapLong(static_cast<std::int64_t>(p.Long) - cm);
+    buf[k] = TPoint(ToPixel(static_cast<double>(lon * s), xo), ToPixel(static_cast<double>(-ys[i] * s), yo));
+    if (k == 0 || std::abs(buf[k].x() - buf[k - 1].x()) > 1 || std::abs(buf[k].y() - buf[k - 1].y()) > 1) ++k;
+  }
+  return k;
 }
 
 bool TMercatorPrj::XYToLL(int x, int y, int index) {

@@ -63,6 +63,23 @@ void TDuded3::Redraw() {
   Invalidate();
 }
 
+std::uint64_t TDuded3::ViewStamp() {
+  TViewKey key;
+  key.model = model_.get();
+  key.scale = model_->ScaleFactor();
+  key.xOrigin = model_->XOrigin;
+  key.yOrigin = model_->YOrigin;
+  for (int i = 0; i < 7; ++i) key.parameters[i] = model_->Parameter(i);
+  key.altitude = altitude_;
+  key.width = ClientWidth();
+  key.height = ClientHeight();
+  if (!(key == viewKey_)) {
+    viewKey_ = key;
+    ++viewStamp_;
+  }
+  return viewStamp_;
+}
+
 void TDuded3::SetModel(std::unique_ptr<TPrjModel> model) {
   if (!model) model = std::make_unique<TSphericalPrj>(this);
   const bool sameClass = model_ && typeid(*model_) == typeid(*model);
@@ -70,6 +87,8 @@ void TDuded3::SetModel(std::unique_ptr<TPrjModel> model) {
   bool centreOnMap = false;
   if (!sameClass && model_) centreOnMap = ScreenToLL(ClientWidth() / 2, ClientHeight() / 2, centre);
   model_ = std::move(model);
+  // A new model may sit where the old one was freed: the key would not see the change.
+  InvalidateViewCaches();
   if (typeid(*model_) == typeid(TSphericalPrj)) projection_ = TGlobeProjection::gpSpherical;
   else if (typeid(*model_) == typeid(TMercatorPrj)) projection_ = TGlobeProjection::gpMercator;
   else if (typeid(*model_) == typeid(TCartesianPrj)) projection_ = TGlobeProjection::gpCartesian;

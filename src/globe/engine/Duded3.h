@@ -152,6 +152,12 @@ class TDuded3 {
   void SetViewRect(const TGlobeRect& r) { viewRect_ = r; }
   TGlobeView SaveView() const;
   void RestoreView(const TGlobeView& view);
+  // Changes whenever anything that decides where a point lands on the canvas has changed since the last call
+  // (model, scale, origin, rotations, parallels, altitude, canvas size). Projected geometry and visibility
+  // tests are kept against it, so a redraw of an unchanged view reuses them.
+  std::uint64_t ViewStamp();
+  // Makes everything kept against the view stale (for a change the stamp cannot see).
+  void InvalidateViewCaches() { ++viewStamp_; }
   std::int32_t XRotationInDegs() const { return model_->XRotation() / GU_DEGREE; }
   std::int32_t YRotationInDegs() const { return model_->YRotation() / GU_DEGREE; }
   std::int32_t ZRotationInDegs() const { return model_->ZRotation() / GU_DEGREE; }
@@ -247,6 +253,9 @@ class TDuded3 {
   virtual void ShowWarning(const std::string& caption, const std::string& text);
 
   // ---- geometry drawing (Duded3Geometry.cpp) ----
+  // Projects the object's first point into buffer entry 0 as Model().PointLLToXY does (the object must have
+  // a point), reusing the object's cache while the view is the one it was made for.
+  bool ProjectFirstPoint(IGlobeGeometry& object);
   void DrawPolyline(IGlobeGeometry& object);
   void DrawPolygon(IGlobeGeometry& object);
   void DrawLine(const TGlobePoint& from, const TGlobePoint& to, int steps);
@@ -341,6 +350,22 @@ class TDuded3 {
   void FreeLayers();
   void DrawSplitPolyline(IGlobeGeometry& object);
   void DrawSplitPolygon(IGlobeGeometry& object);
+  // The object's points projected and clipped as the canvas draws them, from its cache while the view, its
+  // visibility bits and the side being drawn are those it was made for.
+  const std::vector<TPoint>& ScreenPoints(IGlobeGeometry& object, bool closed);
+
+  // What ViewStamp compares.
+  struct TViewKey {
+    const void* model = nullptr;
+    long double scale = 0;
+    std::int32_t xOrigin = 0, yOrigin = 0;
+    std::int32_t parameters[7] = {};
+    std::int32_t altitude = 0;
+    int width = 0, height = 0;
+    bool operator==(const TViewKey&) const = default;
+  };
+  TViewKey viewKey_;
+  std::uint64_t viewStamp_ = 1;
 
   QWidget* window_ = nullptr;
   IGlobeHost* host_ = nullptr;

@@ -73,13 +73,14 @@ void TDuded3::DrawPolyline(IGlobeGeometry& object) {
       n = model_->ProjectPoints(object);
       canvas_->Brush = {colour, TBrushStyle::bsSolid};
       canvas_->Pen = {colour, 1, TPenStyle::psSolid};
+    } else if (role != TLayerRole::Airways) {
+      const std::vector<TPoint>& screen = ScreenPoints(object, false);
+      if (screen.size() >= 2) canvas_->Painter().drawPolyline(screen.data(), static_cast<int>(screen.size()));
     } else {
       n = model_->ProjectPoints(object);
       canvas_->Polyline(n, object.GeoClipCode());
-      if (role == TLayerRole::Airways) {
-        canvas_->Brush = {object.GeoPenColor(), TBrushStyle::bsSolid};
-        canvas_->Pen = {object.GeoPenColor(), 1, TPenStyle::psSolid};
-      }
+      canvas_->Brush = {object.GeoPenColor(), TBrushStyle::bsSolid};
+      canvas_->Pen = {object.GeoPenColor(), 1, TPenStyle::psSolid};
     }
     if (role == TLayerRole::Routes || role == TLayerRole::Airways) {
       const int half = role == TLayerRole::Routes ? 2 : 1;
@@ -94,6 +95,45 @@ void TDuded3::DrawPolyline(IGlobeGeometry& object) {
     return;
   }
   if (pts.size() >= 2) DrawSplitPolyline(object);
+}
+
+bool TDuded3::ProjectFirstPoint(IGlobeGeometry& object) {
+  const std::uint64_t stamp = ViewStamp();
+  std::unique_ptr<TPoint3DList>& cache = object.GeoCache();
+  if (!cache) cache = std::make_unique<TPoint3DList>();
+  TPoint3DList::TAnchor& anchor = cache->Anchor();
+  if (anchor.viewStamp == stamp && anchor.farSide == DrawingFarSide) {
+    if (anchor.visible) PointBuffer1()[0] = anchor.point;
+    return anchor.visible;
+  }
+  anchor.visible = model_->PointLLToXY(object.GeoPoints()[0], 0);
+  anchor.point = PointBuffer1()[0];
+  anchor.viewStamp = stamp;
+  anchor.farSide = DrawingFarSide;
+  return anchor.visible;
+}
+
+const std::vector<TPoint>& TDuded3::ScreenPoints(IGlobeGeometry& object, bool closed) {
+  const std::uint16_t bits = object.GeoState() & (osPartlyHidden | osPartlyVisible);
+  const std::uint8_t clip = object.GeoClipCode();
+  const std::uint64_t stamp = ViewStamp();
+  std::unique_ptr<TPoint3DList>& cache = object.GeoCache();
+  if (!cache) cache = std::make_unique<TPoint3DList>();
+  TPoint3DList::TScreen& screen = cache->Screen();
+  if (screen.viewStamp == stamp && screen.stateBits == bits && screen.clipCode == clip && screen.closed == closed &&
+      screen.farSide == DrawingFarSide)
+    return screen.points;
+  int n = model_->ProjectPoints(object);
+  // What the canvas draws of the buffer: an area needs three points before it is clipped.
+  if (closed && n <= 2) n = 0;
+  else if (clip != 0) n = canvas_->ClipPolygon(n, closed);
+  screen.points.assign(PointBuffer1(), PointBuffer1() + std::max(n, 0));
+  screen.viewStamp = stamp;
+  screen.stateBits = bits;
+  screen.clipCode = clip;
+  screen.closed = closed;
+  screen.farSide = DrawingFarSide;
+  return screen.points;
 }
 
 // Runs of visible points, broken where the line crosses the map edge opposite the central meridian; each
@@ -147,8 +187,8 @@ void TDuded3::DrawPolygon(IGlobeGeometry& object) {
     canvas_->Refresh();
   }
   if (model_->IsGlobe() || !(st & osDateLineBits)) {
-    const int n = model_->ProjectPoints(object);
-    if (n > 2) canvas_->Polygon(n, object.GeoClipCode());
+    const std::vector<TPoint>& screen = ScreenPoints(object, true);
+    if (screen.size() >= 2) canvas_->Painter().drawPolygon(screen.data(), static_cast<int>(screen.size()));
     return;
   }
   if (object.GeoPoints().size() >= 3) DrawSplitPolygon(object);

@@ -35,7 +35,32 @@ void ReleasePointBuffers() {
 
 QColor ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-QPen ToQPen(const TCanvasPen& pen) {
+namespace {
+
+// Painters compare pens and brushes by their shared data first, and the drawing code asks for the same few
+// pens and brushes object after object: handing out copies of one made earlier saves building them again and
+// lets the painter see at once that nothing changed.
+template <typename Spec, typename Value>
+class RecentValues {
+ public:
+  template <typename Make>
+  Value Get(const Spec& spec, unsigned hash, Make make) {
+    Entry& e = entries_[hash % kSize];
+    if (!e.used || !(e.spec == spec)) e = {spec, make(spec), true};
+    return e.value;
+  }
+
+ private:
+  static constexpr unsigned kSize = 64;
+  struct Entry {
+    Spec spec{};
+    Value value{};
+    bool used = false;
+  };
+  Entry entries_[kSize];
+};
+
+QPen MakeQPen(const TCanvasPen& pen) {
   Qt::PenStyle style = Qt::SolidLine;
   switch (pen.Style) {
     case TPenStyle::psDash: style = Qt::DashLine; break;
@@ -50,7 +75,7 @@ QPen ToQPen(const TCanvasPen& pen) {
   return p;
 }
 
-QBrush ToQBrush(const TCanvasBrush& brush) {
+QBrush MakeQBrush(const TCanvasBrush& brush) {
   Qt::BrushStyle style = Qt::SolidPattern;
   switch (brush.Style) {
     case TBrushStyle::bsClear: style = Qt::NoBrush; break;
@@ -63,6 +88,21 @@ QBrush ToQBrush(const TCanvasBrush& brush) {
     default: break;
   }
   return QBrush(ToQColor(brush.Color), style);
+}
+
+}  // namespace
+
+QPen ToQPen(const TCanvasPen& pen) {
+  thread_local RecentValues<TCanvasPen, QPen> recent;
+  const unsigned hash = (pen.Color * 2654435761u) ^ (static_cast<unsigned>(pen.Width) * 31u) ^
+                        static_cast<unsigned>(pen.Style);
+  return recent.Get(pen, hash >> 7, MakeQPen);
+}
+
+QBrush ToQBrush(const TCanvasBrush& brush) {
+  thread_local RecentValues<TCanvasBrush, QBrush> recent;
+  const unsigned hash = (brush.Color * 2654435761u) ^ static_cast<unsigned>(brush.Style);
+  return recent.Get(brush, hash >> 7, MakeQBrush);
 }
 
 TGlobeCanvas::TGlobeCanvas(TDuded3* globe) : globe_(globe) {

@@ -295,17 +295,22 @@ void TGlobeLayer::PrepareRender() {
   const bool viewChanged = globe_->ViewChanged;
   const bool redraw = globe_->RedrawPending;
   if (LayerVisible()) {
+    // A redraw tests each object again unless it was tested for this very view and has not changed since.
+    const std::uint64_t stamp = globe_->ViewStamp();
     for (TGlobeObject* o : objects_) {
       if (viewChanged || !(o->State & osExtentValid)) {
         o->CalcExtent();
         o->State |= osChanged;
+        o->VisibilityStamp = 0;
       }
       if (o->State & (osTooSmall | osHidden)) {
         o->State &= static_cast<std::uint16_t>(~osOnScreen);
-      } else if (redraw || (o->State & osChanged)) {
+        o->VisibilityStamp = 0;
+      } else if (redraw ? o->VisibilityStamp != stamp : (o->State & osChanged) != 0) {
         o->State &= static_cast<std::uint16_t>(~(osOnScreen | osPartlyHidden | osPartlyVisible));
         if (o->IsVisible()) o->State |= osOnScreen;
         else o->State &= static_cast<std::uint16_t>(~osChanged);
+        o->VisibilityStamp = stamp;
       }
     }
   }

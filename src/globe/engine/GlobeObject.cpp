@@ -60,6 +60,7 @@ void TGlobeObject::Changed() {
 void TGlobeObject::SetSelected(bool v) {
   if (v == Selected()) return;
   State |= osChanged;
+  VisibilityStamp = 0;
   TDuded3* globe = Globe();
   if (v) {
     State |= osSelected;
@@ -85,6 +86,7 @@ void TGlobeObject::SetHidden(bool v) {
   if (v) State |= osHidden;
   else State &= static_cast<std::uint16_t>(~osHidden);
   State |= osChanged;
+  VisibilityStamp = 0;
   if (TDuded3* globe = Globe()) globe->Redraw();
 }
 
@@ -191,6 +193,7 @@ void TGlobeObject::Assign(const TGlobePersistent& source) {
   extent_ = other->extent_;
   squareExtent_ = other->squareExtent_;
   State = other->State;
+  VisibilityStamp = 0;
 }
 
 // ---- stream: the part every object record starts with ----

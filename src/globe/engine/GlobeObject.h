@@ -92,6 +92,9 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   std::int32_t ZoomMax = 0;
   std::uint8_t StreamFlags = 0;
   std::uint16_t State = 0;
+  // The globe's view stamp of the last visibility test (0: none yet, or something of the object changed
+  // since): a redraw of the same view keeps the test's result.
+  std::uint64_t VisibilityStamp = 0;
 
   bool Hidden() const { return (State & osHidden) != 0; }
   void SetHidden(bool v);

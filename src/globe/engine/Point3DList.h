@@ -25,12 +25,43 @@ class TPoint3DList {
   // rim of the globe); filled on first use and dropped with the cache.
   std::vector<TPoint3D>& EveryPoint() { return every_; }
 
+  // Whether the thinned list above has been made (the object's cache also serves other models).
+  bool Thinned() const { return thinned_; }
+  void SetThinned() { thinned_ = true; }
+
+  // The flat models' projected latitude of every point (GU before scaling), filled on first use.
+  std::vector<double>& FlatY() { return flatY_; }
+
+  // The points as the canvas last drew them (projected, thinned and clipped), with what they depend on
+  // beyond the object's points (which drop the whole cache when they change).
+  struct TScreen {
+    std::uint64_t viewStamp = 0;  // 0: nothing kept
+    std::uint16_t stateBits = 0;
+    std::uint8_t clipCode = 0;
+    bool closed = false;
+    bool farSide = false;
+    std::vector<TPoint> points;
+  };
+  TScreen& Screen() { return screen_; }
+  // The pixel of the first point (a symbol's anchor) with the same dependence.
+  struct TAnchor {
+    std::uint64_t viewStamp = 0;
+    bool farSide = false;
+    bool visible = false;
+    TPoint point;
+  };
+  TAnchor& Anchor() { return anchor_; }
+
  private:
   void Grow();
   std::unique_ptr<TPoint3D[]> data_;
   std::int32_t count_ = 0;
   std::int32_t capacity_ = 0;
   std::vector<TPoint3D> every_;
+  bool thinned_ = false;
+  std::vector<double> flatY_;
+  TScreen screen_;
+  TAnchor anchor_;
 };
 
 }  // namespace skyloom

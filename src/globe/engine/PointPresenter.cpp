@@ -88,7 +88,9 @@ void TPointPresenter::RenderObject(TGlobeObject& object) {
   if (!globe_) return;
   pen_->SelectInto(object.Selected());
   brush_->SelectInto(object.Selected());
-  if (!globe_->Model().PointLLToXY(object.Get(0), 0)) return;
+  const bool onMap = object.GeoPoints().empty() ? globe_->Model().PointLLToXY(object.Get(0), 0)
+                                                : globe_->ProjectFirstPoint(object);
+  if (!onMap) return;
   const TPoint c = PointBuffer1()[0];
   const int x = c.x(), y = c.y();
   std::int32_t s = globe_->UnitsToPixels(pointSize_, pointUnit_);

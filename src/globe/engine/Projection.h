@@ -5,6 +5,7 @@
 #include "globe/engine/GlobeTypes.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace skyloom {
 
@@ -150,8 +151,22 @@ class TCartesianPrj : public TPrjModel {
 class TMercatorPrj : public TCartesianPrj {
  public:
   explicit TMercatorPrj(TDuded3* globe);
+  ~TMercatorPrj() override;
   bool PointLLToXY(const TGlobePoint& p, int index) override;
+  int ProjectPoints(IGlobeGeometry& object) override;
   bool XYToLL(int x, int y, int index) override;
+
+ private:
+  // The projected latitude (GU before scaling); the logarithm dominates every projection, and the same
+  // latitudes come back on every paint (extent corners, symbols), so recent ones are kept.
+  double ProjectedLat(std::int32_t lat);
+  struct LatEntry {
+    std::int32_t lat;
+    bool known;
+    double y;
+  };
+  static constexpr int kLatEntries = 1 << 16;
+  std::unique_ptr<LatEntry[]> latMemo_;
 };
 
 }  // namespace skyloom

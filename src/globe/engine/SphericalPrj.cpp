@@ -180,10 +180,11 @@ const TPoint3D* TSphericalPrj::EveryPoint3D(IGlobeGeometry& object) {
 
 TPoint3DList& TSphericalPrj::Cache(IGlobeGeometry& object) {
   std::unique_ptr<TPoint3DList>& cache = object.GeoCache();
-  if (!cache) {
+  if (!cache) cache = std::make_unique<TPoint3DList>();
+  if (!cache->Thinned()) {
     // One point per pixel at the scale of the moment is all a drawing can show; rotating and panning keep
     // the scale, so the thinned list serves every paint until the next extent calculation.
-    cache = std::make_unique<TPoint3DList>();
+    cache->SetThinned();
     const std::int64_t t = scale_ > 0 ? RoundGU(1.0L / scale_) : 0;
     const auto pts = object.GeoPoints();
     bool first = true;
