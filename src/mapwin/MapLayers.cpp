@@ -113,6 +113,9 @@ void CreateMapLayers(TDuded3& globe, const std::string& home, const MapColors& c
 
   RecolorMap(globe, colors);
   for (TGlobeLayer* layer : globe.Layers()) layer->SetAnimated(false);
+  // Flight routes and aircraft follow the live traffic: a drag draws them afresh over the moved map.
+  globe.GetLayer(LAYER_ROUTES)->SetVolatile(true);
+  globe.GetLayer(LAYER_FLIGHTS)->SetVolatile(true);
   ApplyMapLayerRoles(globe);
   // Navaids, airports and aircraft are drawn by the aviation symbols.
   AviationPainter(globe);

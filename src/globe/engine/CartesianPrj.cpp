@@ -89,6 +89,15 @@ double MercatorY(std::int32_t lat) {
 }  // namespace
 
 double TMercatorPrj::ProjectedLat(std::int32_t lat) {
+  for (const LatEntry& r : recent_)
+    if (r.known && r.lat == lat) return r.y;
+  const double y = MemoLat(lat);
+  recent_[recentNext_] = {lat, true, y};
+  recentNext_ ^= 1;
+  return y;
+}
+
+double TMercatorPrj::MemoLat(std::int32_t lat) {
   const std::uint32_t h = (static_cast<std::uint32_t>(lat) * 2654435761u) >> 16;
   LatEntry& e = latMemo_[h & (kLatEntries - 1)];
   if (!e.known || e.lat != lat) e = {lat, true, MercatorY(lat)};
@@ -104,9 +113,9 @@ bool TMercatorPrj::PointLLToXY(const TGlobePoint& p, int index) {
   return true;
 }
 
-int TMercatorPrj::ProjectPoints(IGlobeGeometry& object) {
-  const auto pts = object.GeoPoints();
+const std::vector<double>& TMercatorPrj::ObjectLats(IGlobeGeometry& object) {
   // The projected latitudes live with the object (dropped with its cache when its points change).
+  const auto pts = object.GeoPoints();
   std::unique_ptr<TPoint3DList>& cache = object.GeoCache();
   if (!cache) cache = std::make_unique<TPoint3DList>();
   std::vector<double>& ys = cache->FlatY();
@@ -114,6 +123,22 @@ int TMercatorPrj::ProjectPoints(IGlobeGeometry& object) {
     ys.resize(pts.size());
     for (std::size_t i = 0; i < pts.size(); ++i) ys[i] = MercatorY(pts[i].Lat);
   }
+  return ys;
+}
+
+bool TMercatorPrj::ObjectPointToXY(IGlobeGeometry& object, std::size_t i, int index) {
+  const TGlobePoint& p = object.GeoPoints()[i];
+  if (p.Long < extent_.Left || p.Long > extent_.Right || p.Lat < extent_.Top || p.Lat > extent_.Bottom) return false;
+  const double y = ObjectLats(object)[i];
+  const long double s = scale_;
+  const std::int32_t lon = WrapLong(static_cast<std::int64_t>(p.Long) - centralMeridian_);
+  PointBuffer1()[index] = TPoint(ToPixel(static_cast<double>(lon * s), XOrigin), ToPixel(static_cast<double>(-y * s), YOrigin));
+  return true;
+}
+
+int TMercatorPrj::ProjectPoints(IGlobeGeometry& object) {
+  const auto pts = object.GeoPoints();
+  const std::vector<double>& ys = ObjectLats(object);
   // The loop of the base class with the latitudes looked up.
   const long double s = scale_;
   const std::int32_t cm = centralMeridian_;

@@ -59,11 +59,22 @@ void TDuded3::Invalidate() {
 }
 
 void TDuded3::Redraw() {
+  // Whatever asked for it may have changed what the kept drag image shows.
+  keptValid_ = false;
   RedrawPending = true;
   Invalidate();
 }
 
 std::uint64_t TDuded3::ViewStamp() {
+  const TViewKey key = CurrentViewKey();
+  if (!(key == viewKey_)) {
+    viewKey_ = key;
+    ++viewStamp_;
+  }
+  return viewStamp_;
+}
+
+TDuded3::TViewKey TDuded3::CurrentViewKey() const {
   TViewKey key;
   key.model = model_.get();
   key.scale = model_->ScaleFactor();
@@ -73,11 +84,7 @@ std::uint64_t TDuded3::ViewStamp() {
   key.altitude = altitude_;
   key.width = ClientWidth();
   key.height = ClientHeight();
-  if (!(key == viewKey_)) {
-    viewKey_ = key;
-    ++viewStamp_;
-  }
-  return viewStamp_;
+  return key;
 }
 
 void TDuded3::SetModel(std::unique_ptr<TPrjModel> model) {

@@ -220,6 +220,11 @@ class TDuded3 {
   void Paint(QPainter& device);
   // What the window shows beneath the map (for TransparentBackground); the widget supplies it.
   virtual QImage CaptureWindowBackground() { return {}; }
+  // While a drag frame draws only the strips that the kept image of the layers beneath the volatile ones
+  // does not cover: those strips in pixels (empty otherwise, when the whole canvas is drawn).
+  const std::vector<QRect>& PartialRects() const { return partialRects_; }
+  // Whether the last static pass moved the kept image instead of drawing everything (a drag frame).
+  bool LastPaintMovedKeptImage() const { return lastPaintMoved_; }
 
   // ---- scroll bars ----
   TScrollBarInfo ScrollBarInfo(bool horizontal) const;
@@ -353,6 +358,11 @@ class TDuded3 {
   // The object's points projected and clipped as the canvas draws them, from its cache while the view, its
   // visibility bits and the side being drawn are those it was made for.
   const std::vector<TPoint>& ScreenPoints(IGlobeGeometry& object, bool closed);
+  // The static pass of a frame while the map is dragged (Duded3Paint.cpp).
+  bool DragFramePossible() const;
+  bool KeptImageShift(int& dx, int& dy) const;
+  void PaintDragFrame();
+  int FirstVolatileLayer() const;
 
   // What ViewStamp compares.
   struct TViewKey {
@@ -366,6 +376,15 @@ class TDuded3 {
   };
   TViewKey viewKey_;
   std::uint64_t viewStamp_ = 1;
+  TViewKey CurrentViewKey() const;
+  // The layers beneath the first volatile one as last drawn during a drag, and the view they were drawn for;
+  // valid until anything but the drag asks for a redraw.
+  QImage kept_;
+  TViewKey keptKey_;
+  bool keptValid_ = false;
+  bool dragFrameShown_ = false;
+  bool lastPaintMoved_ = false;
+  std::vector<QRect> partialRects_;
 
   QWidget* window_ = nullptr;
   IGlobeHost* host_ = nullptr;

@@ -106,7 +106,7 @@ bool TDuded3::ProjectFirstPoint(IGlobeGeometry& object) {
     if (anchor.visible) PointBuffer1()[0] = anchor.point;
     return anchor.visible;
   }
-  anchor.visible = model_->PointLLToXY(object.GeoPoints()[0], 0);
+  anchor.visible = model_->ObjectPointToXY(object, 0, 0);
   anchor.point = PointBuffer1()[0];
   anchor.viewStamp = stamp;
   anchor.farSide = DrawingFarSide;

@@ -48,11 +48,14 @@ void TDuded3::MouseMove(unsigned shift, int x, int y) {
   if (rotating_) {
     TGlobePoint p;
     if (ScreenToLL(x, y, p)) {
+      // Turning the view changes no content: the kept drag image stays usable (moved) after the redraw below.
+      const bool kept = keptValid_;
       const std::int64_t xr = std::int64_t{model_->XRotation()} + (std::int64_t{rotateStart_.Lat} - p.Lat);
       model_->SetParameter(ppXRotation, static_cast<std::int32_t>(std::clamp<std::int64_t>(xr, INT32_MIN, INT32_MAX)));
       const std::int64_t yr = std::int64_t{model_->YRotation()} + WrapLong(std::int64_t{rotateStart_.Long} - p.Long);
       model_->SetParameter(ppYRotation, WrapLong(yr));
       Redraw();
+      keptValid_ = kept;
     }
   }
   if (OnMouseMove) OnMouseMove(*this, shift, x, y);
@@ -74,6 +77,13 @@ void TDuded3::MouseUp(TGlobeMouseButton button, unsigned shift, int x, int y) {
     }
   }
   rotating_ = false;
+  // Drag frames were made of a moved image and fresh strips; the view at rest is drawn whole.
+  if (dragFrameShown_) {
+    dragFrameShown_ = false;
+    keptValid_ = false;
+    kept_ = QImage();
+    Redraw();
+  }
   if (OnMouseUp) OnMouseUp(*this, button, shift, x, y);
 }
 

@@ -9,10 +9,12 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace skyloom {
 
@@ -52,10 +54,15 @@ void TDuded3::Paint(QPainter& device) {
       finish.waitCursor = true;
     }
     try {
-      DrawBackground();
-      if (pointSymbols_) pointSymbols_->BeginStaticRender(*this);
-      RenderLayers();
-      if (OnRender) OnRender(*this);
+      lastPaintMoved_ = false;
+      if (rotating_ && !ViewChanged && DragFramePossible()) {
+        PaintDragFrame();
+      } else {
+        DrawBackground();
+        if (pointSymbols_) pointSymbols_->BeginStaticRender(*this);
+        RenderLayers();
+        if (OnRender) OnRender(*this);
+      }
     } catch (...) {
       // The window still gets what was drawn so far and the animated layers; the error goes on afterwards.
       failure = std::current_exception();
@@ -87,6 +94,140 @@ void TDuded3::Paint(QPainter& device) {
   }
   if (OnPaint) OnPaint(*this);
   if (failure) std::rethrow_exception(failure);
+}
+
+// ---- drag frames ----
+//
+// Dragging a flat map moves every pixel of it by the same amount. While the drag lasts, the layers beneath the
+// first volatile one are kept in an image of their own; each frame moves that image and draws only the strips
+// it no longer covers, then draws the volatile layers and the render hook over it as usual. Objects are still
+// tested and symbols still visited everywhere (clipped to the strips), so what the symbols note for the label
+// passes is as after a whole drawing. The map-centre caption, which stays put on the screen, is drawn over the
+// kept image rather than inside it. When the button comes up the view is drawn whole again.
+
+namespace {
+
+// Moves the pixels of the image by (dx, dy); what is uncovered keeps old pixels, to be drawn over.
+void MoveImage(QImage& image, int dx, int dy) {
+  const int w = image.width(), h = image.height();
+  const int bytes = image.depth() / 8;
+  const std::size_t run = static_cast<std::size_t>(w - std::abs(dx)) * bytes;
+  const int from = dx > 0 ? 0 : -dx, to = dx > 0 ? dx : 0;
+  auto row = [&](int y) {
+    std::memmove(image.scanLine(y) + to * bytes, image.constScanLine(y - dy) + from * bytes, run);
+  };
+  if (dy > 0) {
+    for (int y = h - 1; y >= dy; --y) row(y);
+  } else {
+    for (int y = 0; y < h + dy; ++y) row(y);
+  }
+}
+
+}  // namespace
+
+int TDuded3::FirstVolatileLayer() const {
+  for (std::size_t i = 0; i < layers_.size(); ++i)
+    if (layers_[i]->Volatile()) return static_cast<int>(i);
+  return LayerCount();
+}
+
+bool TDuded3::DragFramePossible() const {
+  // A turned globe does not move as an image; a window background or a texture do not move with the map; the
+  // far side of a transparent globe is drawn beneath all layers.
+  if (model_->IsGlobe() || transparentGlobe_ || transparentBackground_ || !background_.isNull()) return false;
+  if (textureBackground_ && texture_->Loaded()) return false;
+  const int bytes = canvas_->Image().depth() / 8;
+  return bytes == 3 || bytes == 4;
+}
+
+bool TDuded3::KeptImageShift(int& dx, int& dy) const {
+  const TViewKey now = CurrentViewKey();
+  const TViewKey& was = keptKey_;
+  if (now.model != was.model || now.scale != was.scale || now.altitude != was.altitude || now.width != was.width ||
+      now.height != was.height || now.scale <= 0)
+    return false;
+  // Flat maps place a point by its longitude from the central meridian and the origin alone (the rotations
+  // only move those two); the pixel move must be whole, or rounding would differ from a fresh drawing.
+  const std::int32_t turn = WrapLong(static_cast<std::int64_t>(was.parameters[ppCentralMeridian]) -
+                                     now.parameters[ppCentralMeridian]);
+  const long double exact = turn * now.scale + (static_cast<long double>(now.xOrigin) - was.xOrigin);
+  const long double whole = std::nearbyint(exact);
+  if (!(std::fabs(exact - whole) < 0.01L)) return false;
+  dx = static_cast<int>(std::clamp<long double>(whole, -1e9L, 1e9L));
+  dy = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{now.yOrigin} - was.yOrigin, -1000000000, 1000000000));
+  if (std::abs(dx) >= now.width || std::abs(dy) >= now.height) return false;
+  // The map's east and west edges (where longitudes wrap) must be off the canvas in both views.
+  const long double half = GU_180 * now.scale;
+  auto edgesOff = [&](const TViewKey& k) { return k.xOrigin - half < -8 && k.xOrigin + half > k.width + 8; };
+  return edgesOff(was) && edgesOff(now);
+}
+
+void TDuded3::PaintDragFrame() {
+  TGlobeCanvas& c = *canvas_;
+  c.EndPaint();
+  int dx = 0, dy = 0;
+  const bool move = keptValid_ && kept_.size() == c.Image().size() && kept_.format() == c.Image().format() &&
+                    KeptImageShift(dx, dy);
+  const int w = c.Width(), h = c.Height();
+  // The canvas draws into the kept image for the layers beneath the volatile ones.
+  std::swap(c.Image(), kept_);
+  keptValid_ = false;
+  if (move) {
+    MoveImage(c.Image(), dx, dy);
+    partialRects_.clear();
+    if (dx > 0) partialRects_.push_back(QRect(0, 0, dx, h));
+    if (dx < 0) partialRects_.push_back(QRect(w + dx, 0, -dx, h));
+    if (dy > 0) partialRects_.push_back(QRect(0, 0, w, dy));
+    if (dy < 0) partialRects_.push_back(QRect(0, h + dy, w, -dy));
+    // Nothing moved: symbols are still visited for their notes, but nothing is drawn.
+    if (partialRects_.empty()) partialRects_.push_back(QRect(-16, -16, 1, 1));
+    QRegion strips;
+    for (const QRect& r : partialRects_) strips += r;
+    c.Painter().setClipRegion(strips);
+  } else if (c.Image().size() != kept_.size() || c.Image().format() != kept_.format()) {
+    c.Image() = QImage(w, h, kept_.format());
+  }
+  const int first = FirstVolatileLayer();
+  bool captionDue = false;
+  try {
+    DrawBackground();
+    if (pointSymbols_) pointSymbols_->BeginStaticRender(*this);
+    for (TGlobeLayer* layer : layers_)
+      if (!layer->Animated()) layer->PrepareRender();
+    for (int i = 0; i < first; ++i) {
+      TGlobeLayer* layer = layers_[static_cast<std::size_t>(i)];
+      if (layer->Animated()) continue;
+      layer->Render();
+      if (layer->Role() == TLayerRole::CenterCaptionAfter) {
+        if (DrawGrid() == TDrawGrid::dgInFront) DrawGraticule();
+        captionDue = true;
+      }
+    }
+  } catch (...) {
+    c.EndPaint();
+    partialRects_.clear();
+    std::swap(c.Image(), kept_);
+    throw;
+  }
+  c.EndPaint();
+  partialRects_.clear();
+  std::swap(c.Image(), kept_);
+  c.Image() = kept_;
+  keptKey_ = CurrentViewKey();
+  keptValid_ = true;
+  dragFrameShown_ = true;
+  lastPaintMoved_ = move;
+  if (captionDue && host_) host_->DrawMapCenterCaption(*this);
+  for (int i = first; i < LayerCount(); ++i) {
+    TGlobeLayer* layer = layers_[static_cast<std::size_t>(i)];
+    if (layer->Animated()) continue;
+    layer->Render();
+    if (layer->Role() == TLayerRole::CenterCaptionAfter) {
+      if (DrawGrid() == TDrawGrid::dgInFront) DrawGraticule();
+      if (host_) host_->DrawMapCenterCaption(*this);
+    }
+  }
+  if (OnRender) OnRender(*this);
 }
 
 TScrollBarInfo TDuded3::ScrollBarInfo(bool horizontal) const {

@@ -45,6 +45,8 @@ class IGlobeGeometry {
   virtual bool GeoVisibilityTest() = 0;
   // The spherical model's 3-D cache of the object (owned by the object, dropped with its extent).
   virtual std::unique_ptr<TPoint3DList>& GeoCache() = 0;
+  // Where the visibility test keeps the pixel box of the extent (nullptr: not kept).
+  virtual TGlobeRect* GeoScreenBox() { return nullptr; }
   // Index of the object's layer in the globe's layer list (-1 without one) and of the object in its layer.
   virtual int GeoLayerIndex() const = 0;
   virtual int GeoIndex() const = 0;

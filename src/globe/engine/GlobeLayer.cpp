@@ -185,6 +185,11 @@ void TGlobeLayer::SetAnimated(bool v) {
   animated_ = v;
   ChangedVisibility();
 }
+void TGlobeLayer::SetVolatile(bool v) {
+  if (v == volatile_) return;
+  volatile_ = v;
+  if (globe_) globe_->Redraw();
+}
 void TGlobeLayer::SetLoadOnDemand(bool v) {
   if (v == loadOnDemand_) return;
   loadOnDemand_ = v;
@@ -332,6 +337,10 @@ void TGlobeLayer::DrawObjects() {
   const std::uint16_t required = globe_->DrawingFarSide ? osPartlyHidden : osPartlyVisible;
   const auto period = std::chrono::milliseconds(globe_->PeriodicUpdateTime);
   auto deadline = Clock::now() + period;
+  // While a drag frame draws only the strips its kept image does not cover, objects that draw within a known
+  // margin of their extent's pixel box are left out when that box misses every strip.
+  const std::vector<QRect>& strips = globe_->PartialRects();
+  const bool sift = !strips.empty() && !globe_->OnRenderObject && role_ != TLayerRole::Routes;
   // The list may change under a host's drawing hook; walk by index.
   for (std::size_t i = 0; i < objects_.size(); ++i) {
     if (i % 255 == 0 && globe_->PeriodicUpdateTime > 0 && Clock::now() > deadline) {
@@ -341,6 +350,16 @@ void TGlobeLayer::DrawObjects() {
     }
     TGlobeObject* o = objects_[i];
     if (!(o->State & osOnScreen) || !(o->State & required)) continue;
+    if (sift && o->Presenter()) {
+      const int margin = o->Presenter()->DrawingMargin();
+      if (margin >= 0) {
+        const TGlobeRect& b = o->ScreenBox;
+        const QRect box(QPoint(b.Left - margin, b.Top - margin), QPoint(b.Right + margin, b.Bottom + margin));
+        bool touches = false;
+        for (const QRect& r : strips) touches = touches || r.intersects(box);
+        if (!touches) continue;
+      }
+    }
     bool done = false;
     if (globe_->OnRenderObject) globe_->OnRenderObject(*globe_, o, done);
     if (!done) o->Render();

@@ -85,6 +85,11 @@ class TGlobeLayer {
   void SetEnabled(bool v);
   bool Animated() const { return animated_; }
   void SetAnimated(bool v);
+  // Objects of a volatile layer change often (moving symbols). While the map is dragged, the layers from the
+  // first volatile one on are drawn afresh on every frame over a kept image of the layers beneath, and that
+  // image only moves with the drag.
+  bool Volatile() const { return volatile_; }
+  void SetVolatile(bool v);
   bool LoadOnDemand() const { return loadOnDemand_; }
   void SetLoadOnDemand(bool v);
   bool Loaded() const { return loaded_; }
@@ -121,6 +126,7 @@ class TGlobeLayer {
   bool visible_ = true;
   bool enabled_ = true;
   bool animated_ = false;
+  bool volatile_ = false;
   bool loadOnDemand_ = false;
   bool loaded_ = false;
   std::int32_t zoomMin_ = 0;

@@ -95,6 +95,8 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   // The globe's view stamp of the last visibility test (0: none yet, or something of the object changed
   // since): a redraw of the same view keeps the test's result.
   std::uint64_t VisibilityStamp = 0;
+  // The pixel box of the extent found by the last visibility test.
+  TGlobeRect ScreenBox;
 
   bool Hidden() const { return (State & osHidden) != 0; }
   void SetHidden(bool v);
@@ -115,6 +117,7 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   void GeoEnsureExtent() override;
   bool GeoVisibilityTest() override { return IsVisible(); }
   std::unique_ptr<TPoint3DList>& GeoCache() override { return cache_; }
+  TGlobeRect* GeoScreenBox() override { return &ScreenBox; }
   int GeoLayerIndex() const override;
   TLayerRole GeoLayerRole() const override;
   int GeoIndex() const override { return Index(); }

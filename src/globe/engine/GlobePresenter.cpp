@@ -106,7 +106,17 @@ void TGlobePresenter::ReadFromStream(TGlobeStreamReader& in) {
   titleFont_->ReadFromStream(in);
 }
 
+namespace {
+// A wide pen reaches half its width past the line; markers on the points reach two pixels.
+int PenMargin(const TDuded3* globe, const TGlobePen& pen) {
+  const int width = std::max<int>(pen.PenWidth(), globe ? globe->SelectedPen.Width : 1);
+  return width / 2 + 3;
+}
+}  // namespace
+
 // ---- polyline presenter ----
+
+int TPolylinePresenter::DrawingMargin() const { return PenMargin(globe_, *pen_); }
 
 TPolylinePresenter::TPolylinePresenter(TGlobeLayer* layer)
     : TGlobePresenter(layer), pen_(std::make_unique<TGlobePen>(layer)) {}
@@ -150,6 +160,8 @@ void TPolylinePresenter::ReadFromStream(TGlobeStreamReader& in) {
 }
 
 // ---- polygon presenter ----
+
+int TPolygonPresenter::DrawingMargin() const { return PenMargin(globe_, *pen_); }
 
 TPolygonPresenter::TPolygonPresenter(TGlobeLayer* layer)
     : TGlobePresenter(layer), pen_(std::make_unique<TGlobePen>(layer)), brush_(std::make_unique<TGlobeBrush>(layer)) {}

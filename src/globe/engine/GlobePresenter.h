@@ -30,6 +30,9 @@ class TGlobePresenter : public TGlobePersistent {
   virtual bool CanPresent(const TGlobeObject&) const { return true; }
   // Colour of the presenter's main pen (route and airway markers use it); black without one.
   virtual TColor PenColor() const { return clBlack; }
+  // How far (pixels) an object's drawing may reach beyond the pixel box of its extent; negative when it may
+  // reach anywhere (symbols, titles).
+  virtual int DrawingMargin() const { return -1; }
 
   void WriteToStream(TGlobeStreamWriter& out) override;
   void ReadFromStream(TGlobeStreamReader& in) override;
@@ -78,6 +81,7 @@ class TPolylinePresenter : public TGlobePresenter {
   bool HitTest(TGlobeObject& object, const TGlobePoint& p) override;
   void RenderObject(TGlobeObject& object) override;
   TColor PenColor() const override { return pen_->PenColor(); }
+  int DrawingMargin() const override;
   void WriteToStream(TGlobeStreamWriter& out) override;
   void ReadFromStream(TGlobeStreamReader& in) override;
   void Assign(const TGlobePersistent& source) override;
@@ -96,6 +100,7 @@ class TPolygonPresenter : public TGlobePresenter {
   bool HitTest(TGlobeObject& object, const TGlobePoint& p) override;
   void RenderObject(TGlobeObject& object) override;
   TColor PenColor() const override { return pen_->PenColor(); }
+  int DrawingMargin() const override;
   void WriteToStream(TGlobeStreamWriter& out) override;
   void ReadFromStream(TGlobeStreamReader& in) override;
   void Assign(const TGlobePersistent& source) override;

@@ -64,7 +64,7 @@ bool TPrjModel::LLToXY(std::int32_t lon, std::int32_t lat, int index) {
   return PointLLToXY({WrapLong(lon), lat, 0}, index);
 }
 
-bool TPrjModel::ScreenBoxVisible(int n, std::uint8_t* outcode) const {
+bool TPrjModel::ScreenBoxVisible(int n, std::uint8_t* outcode, TGlobeRect* box) const {
   if (n <= 1) return false;
   const TPoint* buf = PointBuffer1();
   int minX = buf[0].x(), maxX = minX, minY = buf[0].y(), maxY = minY;
@@ -74,6 +74,7 @@ bool TPrjModel::ScreenBoxVisible(int n, std::uint8_t* outcode) const {
     minY = std::min(minY, buf[i].y());
     maxY = std::max(maxY, buf[i].y());
   }
+  if (box) *box = {minX, minY, maxX, maxY};
   const int w = globe_->Canvas().Width();
   const int h = globe_->Canvas().Height();
   auto code = [w, h](int x, int y) {
@@ -125,13 +126,21 @@ bool TPrjModel::ExtentVisible(const TGlobeExtent& e, IGlobeGeometry* object, std
     else
       st &= static_cast<std::uint16_t>(~osWrapsEdge);
   }
+  int boxes = 0;
   auto test = [&](std::int64_t west, std::int64_t east) {
     int n = 0, v = 0;
     const std::int64_t north = static_cast<std::int64_t>(e.Top) + e.Height;
     RectVisible(static_cast<std::int32_t>(west), e.Top, static_cast<std::int32_t>(east),
                 static_cast<std::int32_t>(std::clamp<std::int64_t>(north, INT32_MIN, INT32_MAX)), n, v);
-    const bool box = ScreenBoxVisible(n, outcode);
+    TGlobeRect pixels;
+    const bool box = ScreenBoxVisible(n, outcode, &pixels);
     if (object) {
+      if (TGlobeRect* kept = object->GeoScreenBox()) {
+        // An extent across the map edge is tested in two parts: the box covers both.
+        if (boxes++ == 0) *kept = pixels;
+        else *kept = {std::min(kept->Left, pixels.Left), std::min(kept->Top, pixels.Top),
+                      std::max(kept->Right, pixels.Right), std::max(kept->Bottom, pixels.Bottom)};
+      }
       std::uint16_t& st = object->GeoState();
       st = static_cast<std::uint16_t>(v != n ? (st | osPartlyHidden) : (st & ~osPartlyHidden));
       st = static_cast<std::uint16_t>(v > 0 ? (st | osPartlyVisible) : (st & ~osPartlyVisible));

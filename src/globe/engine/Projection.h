@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace skyloom {
 
@@ -70,6 +71,10 @@ class TPrjModel {
   bool LLToXY(std::int32_t lon, std::int32_t lat, int index);
   // Writes the pixel of p into buffer entry index (flat models only when visible); true when visible.
   virtual bool PointLLToXY(const TGlobePoint& p, int index) = 0;
+  // PointLLToXY of point i of the object; models may use what they keep with the object.
+  virtual bool ObjectPointToXY(IGlobeGeometry& object, std::size_t i, int index) {
+    return PointLLToXY(object.GeoPoints()[i], index);
+  }
   // Models that project through 3-D points give the object's points as LLToXYZ has them, one for each point,
   // kept with the object's cache; with them Point3DToXY does what PointLLToXY does without the trigonometry.
   // Others give nullptr.
@@ -81,7 +86,8 @@ class TPrjModel {
   virtual void PaintGraticule();
 
   // The screen bounding-box test over the first n buffer entries (n <= 1 fails).
-  bool ScreenBoxVisible(int n, std::uint8_t* outcode) const;
+  // With box, also the pixel box of those entries (Left, Top, Right, Bottom).
+  bool ScreenBoxVisible(int n, std::uint8_t* outcode, TGlobeRect* box = nullptr) const;
 
  protected:
   // Sets extent, steps, capability bits, then the fitting scale and the centred origin.
@@ -154,12 +160,16 @@ class TMercatorPrj : public TCartesianPrj {
   ~TMercatorPrj() override;
   bool PointLLToXY(const TGlobePoint& p, int index) override;
   int ProjectPoints(IGlobeGeometry& object) override;
+  bool ObjectPointToXY(IGlobeGeometry& object, std::size_t i, int index) override;
   bool XYToLL(int x, int y, int index) override;
 
  private:
+  // The object's projected latitudes, made on first use.
+  const std::vector<double>& ObjectLats(IGlobeGeometry& object);
   // The projected latitude (GU before scaling); the logarithm dominates every projection, and the same
   // latitudes come back on every paint (extent corners, symbols), so recent ones are kept.
   double ProjectedLat(std::int32_t lat);
+  double MemoLat(std::int32_t lat);
   struct LatEntry {
     std::int32_t lat;
     bool known;
@@ -167,6 +177,9 @@ class TMercatorPrj : public TCartesianPrj {
   };
   static constexpr int kLatEntries = 1 << 16;
   std::unique_ptr<LatEntry[]> latMemo_;
+  // An extent test asks for its two edge latitudes over and over.
+  LatEntry recent_[2] = {};
+  int recentNext_ = 0;
 };
 
 }  // namespace skyloom

@@ -37,7 +37,7 @@ bool TSinglePointObject::IsVisible() {
     if (model.LLToXY(c[0], c[1], n)) ++n;
   if (n == 0) return false;
   State |= osPartlyVisible;
-  return model.ScreenBoxVisible(n, &ClipCode);
+  return model.ScreenBoxVisible(n, &ClipCode, &ScreenBox);
 }
 
 void TSinglePointObject::Assign(const TGlobePersistent& source) {
