@@ -158,7 +158,7 @@ void DrawAircraft(TPointPresenter& presenter, TGlobeObject& object, int x, int y
       globe.SelectedPen.Color = host.SelectedFlightColor();
       pointPen.SelectInto(true);
     }
-    Polyline(p, {{x - 2, y - 2}, {x + 2, y - 2}, {x + 2, y + 2}, {x - 2, y + 2}, {x - 2, y - 2}});
+    SquareOutline(canvas, p, x, y, 2);
   }
   const int code = rec.Code;
   if (!book.AircraftAt(k).Labelled || code < 2 || code > 9) {

@@ -65,6 +65,10 @@ namespace aviation {
 void UsePen(TGlobeCanvas& canvas, const TCanvasPen& pen);
 // A polyline with the current pen (up to 8 points); its last pixel is left out, as the geometry expects.
 void Polyline(QPainter& painter, std::initializer_list<QPoint> points);
+// The outline of the square from (x - half, y - half) to (x + half, y + half) with the current pen: the
+// pixels a closed polyline round it gives, written straight into the canvas image when the painter draws
+// there plainly (one-pixel solid opaque pen, no clip, no transform), else through the painter.
+void SquareOutline(TGlobeCanvas& canvas, QPainter& painter, int x, int y, int half);
 // "Arial" at a point size on the canvas.
 QFont LabelFont(const TGlobeCanvas& canvas, int pointSize);
 // Lines of text; top is the top of the first line; align is Qt::AlignLeft, AlignRight or AlignHCenter and

@@ -44,6 +44,39 @@ void Polyline(QPainter& painter, std::initializer_list<QPoint> points) {
   painter.drawPoints(pts, n);
 }
 
+void SquareOutline(TGlobeCanvas& canvas, QPainter& painter, int x, int y, int half) {
+  QImage& image = canvas.Image();
+  const QPen& pen = painter.pen();
+  const QColor colour = pen.color();
+  const bool plain = painter.device() == &image && !painter.hasClipping() && painter.deviceTransform().isIdentity() &&
+                     painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                     !painter.testRenderHint(QPainter::Antialiasing) && pen.style() == Qt::SolidLine &&
+                     pen.widthF() <= 1 && pen.brush().style() == Qt::SolidPattern &&
+                     colour.alpha() == 255 && half > 0 &&
+                     (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32 ||
+                      image.format() == QImage::Format_ARGB32_Premultiplied);
+  if (!plain) {
+    Polyline(painter, {{x - half, y - half}, {x + half, y - half}, {x + half, y + half}, {x - half, y + half},
+                       {x - half, y - half}});
+    return;
+  }
+  const QRgb value = colour.rgba();
+  const int w = image.width(), h = image.height();
+  uchar* bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  auto put = [&](int px, int py) {
+    if (px >= 0 && py >= 0 && px < w && py < h) reinterpret_cast<QRgb*>(bits + py * stride)[px] = value;
+  };
+  for (int i = -half; i <= half; ++i) {
+    put(x + i, y - half);
+    put(x + i, y + half);
+  }
+  for (int i = -half + 1; i < half; ++i) {
+    put(x - half, y + i);
+    put(x + half, y + i);
+  }
+}
+
 QFont LabelFont(const TGlobeCanvas& canvas, int pointSize) {
   QFont f(MapFontFamily("Arial"));
   f.setPixelSize(std::max(1, (pointSize * canvas.PixelsPerInch() + 36) / 72));

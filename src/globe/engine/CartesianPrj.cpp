@@ -89,6 +89,20 @@ double MercatorY(std::int32_t lat) {
 }  // namespace
 
 double TMercatorPrj::ProjectedLat(std::int32_t lat) {
+  if (focus_) {
+    // An object's extent test: its few latitudes are kept with it for the next view.
+    std::unique_ptr<TPoint3DList>& cache = focus_->GeoCache();
+    if (!cache) cache = std::make_unique<TPoint3DList>();
+    TPoint3DList::TEdgeLats& kept = cache->EdgeLats();
+    for (int i = 0; i < kept.count; ++i)
+      if (kept.lat[i] == lat) return kept.y[i];
+    const double y = MemoLat(lat);
+    if (kept.count < TPoint3DList::TEdgeLats::kSize) {
+      kept.lat[kept.count] = lat;
+      kept.y[kept.count++] = y;
+    }
+    return y;
+  }
   for (const LatEntry& r : recent_)
     if (r.known && r.lat == lat) return r.y;
   const double y = MemoLat(lat);

@@ -225,6 +225,14 @@ class TDuded3 {
   const std::vector<QRect>& PartialRects() const { return partialRects_; }
   // Whether the last static pass moved the kept image instead of drawing everything (a drag frame).
   bool LastPaintMovedKeptImage() const { return lastPaintMoved_; }
+  // During a drag frame that moved the kept image: the view stamp the image was drawn for and the whole-pixel
+  // move since, so an object tested for that view can have its pixel box moved instead of tested again.
+  struct TViewMove {
+    std::uint64_t fromStamp = 0;
+    int dx = 0;
+    int dy = 0;
+  };
+  const TViewMove* ViewMove() const { return viewMove_.fromStamp != 0 ? &viewMove_ : nullptr; }
 
   // ---- scroll bars ----
   TScrollBarInfo ScrollBarInfo(bool horizontal) const;
@@ -381,6 +389,8 @@ class TDuded3 {
   // valid until anything but the drag asks for a redraw.
   QImage kept_;
   TViewKey keptKey_;
+  std::uint64_t keptStamp_ = 0;
+  TViewMove viewMove_;
   bool keptValid_ = false;
   bool dragFrameShown_ = false;
   bool lastPaintMoved_ = false;

@@ -106,6 +106,14 @@ bool TDuded3::ProjectFirstPoint(IGlobeGeometry& object) {
     if (anchor.visible) PointBuffer1()[0] = anchor.point;
     return anchor.visible;
   }
+  if (viewMove_.fromStamp != 0 && anchor.viewStamp == viewMove_.fromStamp && anchor.farSide == DrawingFarSide &&
+      anchor.visible) {
+    // A drag frame of a flat map: the pixel moves with the map (flat maps keep every point of their extent).
+    anchor.point += TPoint(viewMove_.dx, viewMove_.dy);
+    anchor.viewStamp = stamp;
+    PointBuffer1()[0] = anchor.point;
+    return true;
+  }
   anchor.visible = model_->ObjectPointToXY(object, 0, 0);
   anchor.point = PointBuffer1()[0];
   anchor.viewStamp = stamp;

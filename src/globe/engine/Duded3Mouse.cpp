@@ -82,6 +82,8 @@ void TDuded3::MouseUp(TGlobeMouseButton button, unsigned shift, int x, int y) {
     dragFrameShown_ = false;
     keptValid_ = false;
     kept_ = QImage();
+    // Boxes moved with the drag are tested again for the view at rest.
+    InvalidateViewCaches();
     Redraw();
   }
   if (OnMouseUp) OnMouseUp(*this, button, shift, x, y);

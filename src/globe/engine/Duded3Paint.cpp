@@ -184,6 +184,7 @@ void TDuded3::PaintDragFrame() {
     QRegion strips;
     for (const QRect& r : partialRects_) strips += r;
     c.Painter().setClipRegion(strips);
+    viewMove_ = {keptStamp_, dx, dy};
   } else if (c.Image().size() != kept_.size() || c.Image().format() != kept_.format()) {
     c.Image() = QImage(w, h, kept_.format());
   }
@@ -205,6 +206,7 @@ void TDuded3::PaintDragFrame() {
     }
   } catch (...) {
     c.EndPaint();
+    viewMove_ = {};
     partialRects_.clear();
     std::swap(c.Image(), kept_);
     throw;
@@ -214,19 +216,26 @@ void TDuded3::PaintDragFrame() {
   std::swap(c.Image(), kept_);
   c.Image() = kept_;
   keptKey_ = CurrentViewKey();
+  keptStamp_ = ViewStamp();
   keptValid_ = true;
   dragFrameShown_ = true;
   lastPaintMoved_ = move;
-  if (captionDue && host_) host_->DrawMapCenterCaption(*this);
-  for (int i = first; i < LayerCount(); ++i) {
-    TGlobeLayer* layer = layers_[static_cast<std::size_t>(i)];
-    if (layer->Animated()) continue;
-    layer->Render();
-    if (layer->Role() == TLayerRole::CenterCaptionAfter) {
-      if (DrawGrid() == TDrawGrid::dgInFront) DrawGraticule();
-      if (host_) host_->DrawMapCenterCaption(*this);
+  try {
+    if (captionDue && host_) host_->DrawMapCenterCaption(*this);
+    for (int i = first; i < LayerCount(); ++i) {
+      TGlobeLayer* layer = layers_[static_cast<std::size_t>(i)];
+      if (layer->Animated()) continue;
+      layer->Render();
+      if (layer->Role() == TLayerRole::CenterCaptionAfter) {
+        if (DrawGrid() == TDrawGrid::dgInFront) DrawGraticule();
+        if (host_) host_->DrawMapCenterCaption(*this);
+      }
     }
+  } catch (...) {
+    viewMove_ = {};
+    throw;
   }
+  viewMove_ = {};
   if (OnRender) OnRender(*this);
 }
 

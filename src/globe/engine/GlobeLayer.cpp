@@ -295,6 +295,40 @@ void TGlobeLayer::RecalcExtent() {
   extent_ = {clamp32(west), clamp32(south), clamp32(east - west), clamp32(north - south)};
 }
 
+namespace {
+
+// After a whole-pixel move of a flat map, the visibility of an object tested for the view before it follows
+// from its pixel box moved by as much; false (test again) when the box is unknown or longitudes may wrap
+// differently around the new central meridian.
+bool MoveVisibility(TGlobeObject& o, const TDuded3::TViewMove& move, TDuded3& globe) {
+  const TGlobeRect& b = o.ScreenBox;
+  if (b.Left > b.Right || b.Top > b.Bottom || (o.State & osDateLineBits)) return false;
+  const TGlobeExtent& e = o.Extent();
+  const std::int64_t east = std::int64_t{e.Left} + e.Width;
+  if (east >= 972000001) return false;
+  const std::int32_t cm = globe.Model().CentralMeridian();
+  if (static_cast<std::int64_t>(WrapLong(static_cast<std::int64_t>(e.Left) - cm)) + e.Width >= 972000001) return false;
+  const std::int64_t limit = 1000000000;
+  if (std::llabs(std::int64_t{b.Left}) > limit || std::llabs(std::int64_t{b.Right}) > limit ||
+      std::llabs(std::int64_t{b.Top}) > limit || std::llabs(std::int64_t{b.Bottom}) > limit)
+    return false;
+  const TGlobeRect moved{b.Left + move.dx, b.Top + move.dy, b.Right + move.dx, b.Bottom + move.dy};
+  o.ScreenBox = moved;
+  const int w = globe.Canvas().Width(), h = globe.Canvas().Height();
+  auto code = [w, h](int x, int y) {
+    return static_cast<std::uint8_t>((x < 0 ? 1 : 0) | (x > w ? 2 : 0) | (y < 0 ? 4 : 0) | (y > h ? 8 : 0));
+  };
+  o.ClipCode = static_cast<std::uint8_t>((code(moved.Left, moved.Top) << 4) | code(moved.Right, moved.Bottom));
+  const bool onScreen = !(moved.Right < 0 || moved.Left > w || moved.Bottom < 0 || moved.Top > h);
+  if (onScreen) o.State |= osOnScreen;
+  else o.State &= static_cast<std::uint16_t>(~(osOnScreen | osChanged));
+  return true;
+}
+
+constexpr TGlobeRect kNoScreenBox{1, 1, 0, 0};
+
+}  // namespace
+
 void TGlobeLayer::PrepareRender() {
   if (!globe_) return;
   const bool viewChanged = globe_->ViewChanged;
@@ -302,6 +336,7 @@ void TGlobeLayer::PrepareRender() {
   if (LayerVisible()) {
     // A redraw tests each object again unless it was tested for this very view and has not changed since.
     const std::uint64_t stamp = globe_->ViewStamp();
+    const TDuded3::TViewMove* move = globe_->ViewMove();
     for (TGlobeObject* o : objects_) {
       if (viewChanged || !(o->State & osExtentValid)) {
         o->CalcExtent();
@@ -312,9 +347,12 @@ void TGlobeLayer::PrepareRender() {
         o->State &= static_cast<std::uint16_t>(~osOnScreen);
         o->VisibilityStamp = 0;
       } else if (redraw ? o->VisibilityStamp != stamp : (o->State & osChanged) != 0) {
-        o->State &= static_cast<std::uint16_t>(~(osOnScreen | osPartlyHidden | osPartlyVisible));
-        if (o->IsVisible()) o->State |= osOnScreen;
-        else o->State &= static_cast<std::uint16_t>(~osChanged);
+        if (!(move && o->VisibilityStamp == move->fromStamp && MoveVisibility(*o, *move, *globe_))) {
+          o->State &= static_cast<std::uint16_t>(~(osOnScreen | osPartlyHidden | osPartlyVisible));
+          o->ScreenBox = kNoScreenBox;
+          if (o->IsVisible()) o->State |= osOnScreen;
+          else o->State &= static_cast<std::uint16_t>(~osChanged);
+        }
         o->VisibilityStamp = stamp;
       }
     }

@@ -31,6 +31,14 @@ class TPoint3DList {
 
   // The flat models' projected latitude of every point (GU before scaling), filled on first use.
   std::vector<double>& FlatY() { return flatY_; }
+  // The same for the few latitudes a test of the object's extent projects (edges and samples).
+  struct TEdgeLats {
+    static constexpr int kSize = 6;
+    std::int32_t lat[kSize] = {};
+    double y[kSize] = {};
+    int count = 0;
+  };
+  TEdgeLats& EdgeLats() { return edgeLats_; }
 
   // The points as the canvas last drew them (projected, thinned and clipped), with what they depend on
   // beyond the object's points (which drop the whole cache when they change).
@@ -60,6 +68,7 @@ class TPoint3DList {
   std::vector<TPoint3D> every_;
   bool thinned_ = false;
   std::vector<double> flatY_;
+  TEdgeLats edgeLats_;
   TScreen screen_;
   TAnchor anchor_;
 };

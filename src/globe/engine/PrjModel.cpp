@@ -119,6 +119,7 @@ bool TPrjModel::RectVisible(std::int32_t west, std::int32_t south, std::int32_t 
 }
 
 bool TPrjModel::ExtentVisible(const TGlobeExtent& e, IGlobeGeometry* object, std::uint8_t* outcode) {
+  TObjectInFocus focus(*this, object);
   if (object) {
     std::uint16_t& st = object->GeoState();
     if (static_cast<std::int64_t>(WrapLong(static_cast<std::int64_t>(e.Left) - centralMeridian_)) + e.Width >= 972000001)

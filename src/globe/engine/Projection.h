@@ -85,6 +85,11 @@ class TPrjModel {
   virtual void PaintSurface();
   virtual void PaintGraticule();
 
+  // The object whose extent is being tested (nullptr when none): models may keep what they work out for its
+  // corners with it. ExtentVisible sets it; so does any test of an object's extent (TObjectInFocus).
+  IGlobeGeometry* Focus() const { return focus_; }
+  void SetFocus(IGlobeGeometry* object) { focus_ = object; }
+
   // The screen bounding-box test over the first n buffer entries (n <= 1 fails).
   // With box, also the pixel box of those entries (Left, Top, Right, Bottom).
   bool ScreenBoxVisible(int n, std::uint8_t* outcode, TGlobeRect* box = nullptr) const;
@@ -96,6 +101,7 @@ class TPrjModel {
   void StoreParameter(int index, std::int32_t value);
 
   TDuded3* globe_;
+  IGlobeGeometry* focus_ = nullptr;
   long double scale_ = 0;
   std::int32_t xRotation_ = 0;
   std::int32_t yRotation_ = 0;
@@ -108,6 +114,19 @@ class TPrjModel {
   std::int32_t meridianSteps_ = 0;
   std::int32_t parallelSteps_ = 0;
   std::uint8_t capabilities_ = 0;
+};
+
+// Puts an object in the model's focus for a scope.
+class TObjectInFocus {
+ public:
+  TObjectInFocus(TPrjModel& model, IGlobeGeometry* object) : model_(model), was_(model.Focus()) { model.SetFocus(object); }
+  ~TObjectInFocus() { model_.SetFocus(was_); }
+  TObjectInFocus(const TObjectInFocus&) = delete;
+  TObjectInFocus& operator=(const TObjectInFocus&) = delete;
+
+ private:
+  TPrjModel& model_;
+  IGlobeGeometry* was_;
 };
 
 // Orthographic globe seen from outside, rotatable in three axes.

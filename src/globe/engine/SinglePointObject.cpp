@@ -27,6 +27,7 @@ bool TSinglePointObject::IsVisible() {
   TDuded3* globe = Globe();
   if (!globe) return false;
   TPrjModel& model = globe->Model();
+  TObjectInFocus focus(model, this);
   const std::int64_t east64 = std::int64_t{extent_.Left} + extent_.Width;
   const std::int64_t north64 = std::int64_t{extent_.Top} + extent_.Height;
   const std::int32_t west = extent_.Left, south = extent_.Top;
