@@ -99,9 +99,13 @@ void TDuded3::DrawPolyline(IGlobeGeometry& object) {
 
 bool TDuded3::ProjectFirstPoint(IGlobeGeometry& object) {
   const std::uint64_t stamp = ViewStamp();
-  std::unique_ptr<TPoint3DList>& cache = object.GeoCache();
-  if (!cache) cache = std::make_unique<TPoint3DList>();
-  TPoint3DList::TAnchor& anchor = cache->Anchor();
+  TScreenAnchor* kept = object.GeoAnchor();
+  if (!kept) {
+    std::unique_ptr<TPoint3DList>& cache = object.GeoCache();
+    if (!cache) cache = std::make_unique<TPoint3DList>();
+    kept = &cache->Anchor();
+  }
+  TScreenAnchor& anchor = *kept;
   if (anchor.viewStamp == stamp && anchor.farSide == DrawingFarSide) {
     if (anchor.visible) PointBuffer1()[0] = anchor.point;
     return anchor.visible;

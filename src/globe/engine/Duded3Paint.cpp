@@ -214,7 +214,14 @@ void TDuded3::PaintDragFrame() {
   c.EndPaint();
   partialRects_.clear();
   std::swap(c.Image(), kept_);
-  c.Image() = kept_;
+  // The frame starts as the kept image; the canvas's own buffer is reused (a fresh one costs page faults).
+  QImage& frame = c.Image();
+  if (frame.size() == kept_.size() && frame.format() == kept_.format() && frame.bytesPerLine() == kept_.bytesPerLine() &&
+      !frame.isNull()) {
+    std::memcpy(frame.bits(), kept_.constBits(), static_cast<std::size_t>(kept_.sizeInBytes()));
+  } else {
+    frame = kept_.copy();
+  }
   keptKey_ = CurrentViewKey();
   keptStamp_ = ViewStamp();
   keptValid_ = true;

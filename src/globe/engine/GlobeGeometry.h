@@ -47,6 +47,8 @@ class IGlobeGeometry {
   virtual std::unique_ptr<TPoint3DList>& GeoCache() = 0;
   // Where the visibility test keeps the pixel box of the extent (nullptr: not kept).
   virtual TGlobeRect* GeoScreenBox() { return nullptr; }
+  // Where the projected anchor is kept (nullptr: in the cache).
+  virtual TScreenAnchor* GeoAnchor() { return nullptr; }
   // Index of the object's layer in the globe's layer list (-1 without one) and of the object in its layer.
   virtual int GeoLayerIndex() const = 0;
   virtual int GeoIndex() const = 0;

@@ -126,6 +126,7 @@ void TGlobeObject::CalcExtent() {
 
 void TGlobeObject::CalcPointExtent(const TGlobePoint* points, std::int32_t count, const TPointExtent* known) {
   cache_.reset();
+  anchor_ = {};
   TDuded3* globe = Globe();
   if (!globe) return;
   if (count > 1) {

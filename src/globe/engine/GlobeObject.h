@@ -118,6 +118,7 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   bool GeoVisibilityTest() override { return IsVisible(); }
   std::unique_ptr<TPoint3DList>& GeoCache() override { return cache_; }
   TGlobeRect* GeoScreenBox() override { return &ScreenBox; }
+  TScreenAnchor* GeoAnchor() override { return &anchor_; }
   int GeoLayerIndex() const override;
   TLayerRole GeoLayerRole() const override;
   int GeoIndex() const override { return Index(); }
@@ -137,6 +138,7 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   std::string title_;
   TGlobeExtent extent_;
   std::unique_ptr<TPoint3DList> cache_;
+  TScreenAnchor anchor_;
   // The extent is the few-pixel square of a lone point, to be moved with the point.
   bool squareExtent_ = false;
   // The points' box, gathered while they were read, stands in extent_ until the next extent calculation

@@ -8,6 +8,14 @@
 
 namespace skyloom {
 
+// Where a symbol's anchor (the object's first point) was projected, for the view of viewStamp.
+struct TScreenAnchor {
+  std::uint64_t viewStamp = 0;  // 0: not projected
+  bool farSide = false;
+  bool visible = false;
+  TPoint point;
+};
+
 class TPoint3DList {
  public:
   static constexpr std::int32_t MaxCapacity = 134217727;
@@ -51,14 +59,8 @@ class TPoint3DList {
     std::vector<TPoint> points;
   };
   TScreen& Screen() { return screen_; }
-  // The pixel of the first point (a symbol's anchor) with the same dependence.
-  struct TAnchor {
-    std::uint64_t viewStamp = 0;
-    bool farSide = false;
-    bool visible = false;
-    TPoint point;
-  };
-  TAnchor& Anchor() { return anchor_; }
+  // The pixel of the first point (a symbol's anchor) for geometry that keeps none of its own.
+  TScreenAnchor& Anchor() { return anchor_; }
 
  private:
   void Grow();
@@ -70,7 +72,7 @@ class TPoint3DList {
   std::vector<double> flatY_;
   TEdgeLats edgeLats_;
   TScreen screen_;
-  TAnchor anchor_;
+  TScreenAnchor anchor_;
 };
 
 }  // namespace skyloom
