@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <cstdio>
+#include <functional>
 
 namespace skyloom::objtest {
 namespace {
@@ -112,6 +113,54 @@ TEST_F(AviationTest, CodeZeroDrawsTheSquareButNoLabel) {
   EXPECT_EQ(LitBox(), QRect(QPoint(c.x() - 2, c.y() - 2), QPoint(c.x() + 2, c.y() + 2)));
   EXPECT_EQ(plane->SymbolRect, (TGlobeRect{c.x() - 4, c.y() - 4, c.x() + 9, c.y() + 9}));
   EXPECT_EQ(plane->TitleRect, NO_TITLE_RECT);
+}
+
+// The aircraft square is written straight into the canvas when the painter draws there plainly; those pixels
+// must be the ones the painter's closed polyline gives, also where the square leaves the canvas, and any other
+// painter state goes through the painter.
+TEST_F(AviationTest, SquareOutlineWritesThePixelsOfTheClosedPolyline) {
+  TGlobeCanvas& canvas = globe->Canvas();
+  const int w = canvas.Width(), h = canvas.Height();
+  struct Case {
+    const char* what;
+    QPoint centre;
+    int half;
+    std::function<void(QPainter&)> state;
+  };
+  const Case cases[] = {
+      {"inside", {40, 30}, 2, [](QPainter&) {}},
+      {"larger", {70, 50}, 5, [](QPainter&) {}},
+      {"across the left and top edges", {1, 0}, 2, [](QPainter&) {}},
+      {"across the right and bottom edges", {w - 1, h - 2}, 2, [](QPainter&) {}},
+      {"clipped painter", {40, 30}, 2, [](QPainter& p) { p.setClipRect(QRect(38, 20, 3, 20)); }},
+      {"moved painter", {40, 30}, 2, [](QPainter& p) { p.translate(3, 4); }},
+      {"translucent pen", {40, 30}, 2, [](QPainter& p) { p.setPen(QColor(255, 0, 0, 128)); }},
+      {"dotted pen", {40, 30}, 2, [](QPainter& p) { p.setPen(QPen(Qt::red, 0, Qt::DotLine)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QImage expected;
+    for (bool direct : {false, true}) {
+      Clear();
+      QPainter& p = canvas.Painter();
+      p.save();
+      p.setPen(ToQPen({RGB(0, 255, 0), 1, TPenStyle::psSolid}));
+      c.state(p);
+      if (direct) {
+        aviation::SquareOutline(canvas, p, c.centre.x(), c.centre.y(), c.half);
+      } else {
+        const int x = c.centre.x(), y = c.centre.y(), k = c.half;
+        const QPoint pts[5] = {{x - k, y - k}, {x + k, y - k}, {x + k, y + k}, {x - k, y + k}, {x - k, y - k}};
+        p.drawPolyline(pts, 5);
+      }
+      p.restore();
+      canvas.EndPaint();
+      if (!direct) expected = canvas.Image().copy();
+    }
+    EXPECT_NE(expected, QImage());
+    EXPECT_TRUE(canvas.Image() == expected);
+    EXPECT_FALSE(LitBox().isNull());
+  }
 }
 
 TEST_F(AviationTest, NorthLabelSitsAboveItsLeaderWithABar) {

@@ -142,6 +142,7 @@ const std::vector<double>& TMercatorPrj::ObjectLats(IGlobeGeometry& object) {
 
 bool TMercatorPrj::ObjectPointToXY(IGlobeGeometry& object, std::size_t i, int index) {
   const TGlobePoint& p = object.GeoPoints()[i];
+  if (!(object.GeoState() & osExtentValid)) return PointLLToXY(p, index);
   if (p.Long < extent_.Left || p.Long > extent_.Right || p.Lat < extent_.Top || p.Lat > extent_.Bottom) return false;
   const double y = ObjectLats(object)[i];
   const long double s = scale_;
@@ -151,6 +152,8 @@ bool TMercatorPrj::ObjectPointToXY(IGlobeGeometry& object, std::size_t i, int in
 }
 
 int TMercatorPrj::ProjectPoints(IGlobeGeometry& object) {
+  // Points changed since the extent was worked out may not be in the kept latitudes yet.
+  if (!(object.GeoState() & osExtentValid)) return TPrjModel::ProjectPoints(object);
   const auto pts = object.GeoPoints();
   const std::vector<double>& ys = ObjectLats(object);
   // The loop of the base class with the latitudes looked up.

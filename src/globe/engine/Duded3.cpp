@@ -100,6 +100,9 @@ void TDuded3::SetModel(std::unique_ptr<TPrjModel> model) {
   else if (typeid(*model_) == typeid(TMercatorPrj)) projection_ = TGlobeProjection::gpMercator;
   else if (typeid(*model_) == typeid(TCartesianPrj)) projection_ = TGlobeProjection::gpCartesian;
   else projection_ = TGlobeProjection::gpUnknown;
+  // Whatever the zoom below finds, the picture was made with the old model.
+  ViewChanged = true;
+  Redraw();
   if (sameClass || !centreOnMap || DesignMode) {
     SetZoom(0);
   } else {

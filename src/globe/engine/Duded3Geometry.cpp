@@ -98,6 +98,8 @@ void TDuded3::DrawPolyline(IGlobeGeometry& object) {
 }
 
 bool TDuded3::ProjectFirstPoint(IGlobeGeometry& object) {
+  // Points changed since the extent was worked out may not be in what is kept yet.
+  if (!(object.GeoState() & osExtentValid)) return model_->PointLLToXY(object.GeoPoints()[0], 0);
   const std::uint64_t stamp = ViewStamp();
   TScreenAnchor* kept = object.GeoAnchor();
   if (!kept) {
