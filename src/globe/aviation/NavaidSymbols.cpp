@@ -48,7 +48,8 @@ void SquareOutline(TGlobeCanvas& canvas, QPainter& painter, int x, int y, int ha
   QImage& image = canvas.Image();
   const QPen& pen = painter.pen();
   const QColor colour = pen.color();
-  const bool plain = painter.device() == &image && !painter.hasClipping() && painter.deviceTransform().isIdentity() &&
+  const bool plain = painter.device() == &image && !painter.hasClipping() && !painter.viewTransformEnabled() &&
+                     painter.worldTransform().type() == QTransform::TxNone &&
                      painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
                      !painter.testRenderHint(QPainter::Antialiasing) && pen.style() == Qt::SolidLine &&
                      pen.widthF() <= 1 && pen.brush().style() == Qt::SolidPattern &&

@@ -300,19 +300,21 @@ namespace {
 // After a whole-pixel move of a flat map, the visibility of an object tested for the view before it follows
 // from its pixel box moved by as much; false (test again) when the box is unknown or longitudes may wrap
 // differently around the new central meridian.
-bool MoveVisibility(TGlobeObject& o, const TDuded3::TViewMove& move, TDuded3& globe) {
+// The pixel columns where the map's east and west edges (longitudes wrapping round the central meridian) lie.
+struct MapEdges {
+  long double west, east;
+};
+
+bool MoveVisibility(TGlobeObject& o, const TDuded3::TViewMove& move, const MapEdges& edges, TDuded3& globe) {
   const TGlobeRect& b = o.ScreenBox;
   if (b.Left > b.Right || b.Top > b.Bottom || (o.State & osDateLineBits)) return false;
-  const TGlobeExtent& e = o.Extent();
-  const std::int64_t east = std::int64_t{e.Left} + e.Width;
-  if (east >= 972000001) return false;
-  const std::int32_t cm = globe.Model().CentralMeridian();
-  if (static_cast<std::int64_t>(WrapLong(static_cast<std::int64_t>(e.Left) - cm)) + e.Width >= 972000001) return false;
   const std::int64_t limit = 1000000000;
   if (std::llabs(std::int64_t{b.Left}) > limit || std::llabs(std::int64_t{b.Right}) > limit ||
       std::llabs(std::int64_t{b.Top}) > limit || std::llabs(std::int64_t{b.Bottom}) > limit)
     return false;
   const TGlobeRect moved{b.Left + move.dx, b.Top + move.dy, b.Right + move.dx, b.Bottom + move.dy};
+  // A box reaching an edge may hold points that now wrap to the other side.
+  if (!(moved.Left > edges.west + 1 && moved.Right < edges.east - 1)) return false;
   o.ScreenBox = moved;
   const int w = globe.Canvas().Width(), h = globe.Canvas().Height();
   auto code = [w, h](int x, int y) {
@@ -337,6 +339,8 @@ void TGlobeLayer::PrepareRender() {
     // A redraw tests each object again unless it was tested for this very view and has not changed since.
     const std::uint64_t stamp = globe_->ViewStamp();
     const TDuded3::TViewMove* move = globe_->ViewMove();
+    const long double half = GU_180 * globe_->ScaleFactor();
+    const MapEdges edges{globe_->Model().XOrigin - half, globe_->Model().XOrigin + half};
     for (TGlobeObject* o : objects_) {
       if (viewChanged || !(o->State & osExtentValid)) {
         o->CalcExtent();
@@ -347,7 +351,7 @@ void TGlobeLayer::PrepareRender() {
         o->State &= static_cast<std::uint16_t>(~osOnScreen);
         o->VisibilityStamp = 0;
       } else if (redraw ? o->VisibilityStamp != stamp : (o->State & osChanged) != 0) {
-        if (!(move && o->VisibilityStamp == move->fromStamp && MoveVisibility(*o, *move, *globe_))) {
+        if (!(move && o->VisibilityStamp == move->fromStamp && MoveVisibility(*o, *move, edges, *globe_))) {
           o->State &= static_cast<std::uint16_t>(~(osOnScreen | osPartlyHidden | osPartlyVisible));
           o->ScreenBox = kNoScreenBox;
           if (o->IsVisible()) o->State |= osOnScreen;
