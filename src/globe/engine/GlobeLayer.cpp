@@ -61,6 +61,7 @@ void TGlobeLayer::ClearObjects() {
     if (selected && selected->Layer() == this) globe_->SelectObject(nullptr);
   }
   // Objects go first: they may still look at their presenters while they are freed.
+  ++revision_;
   std::vector<TGlobeObject*> objects;
   objects.swap(objects_);
   for (TGlobeObject* o : objects) delete o;
@@ -82,6 +83,7 @@ TGlobePresenter* TGlobeLayer::GetPresenter(int index) const {
 // ---- lists ----
 
 void TGlobeLayer::AttachObject(TGlobeObject* object) {
+  ++revision_;
   object->SetIndexHint(static_cast<int>(objects_.size()));
   objects_.push_back(object);
 }
@@ -89,6 +91,7 @@ void TGlobeLayer::AttachObject(TGlobeObject* object) {
 void TGlobeLayer::DetachObject(TGlobeObject* object) {
   const int i = IndexOfObject(object);
   if (i < 0) return;
+  ++revision_;
   objects_.erase(objects_.begin() + i);
   extent_ = {};
 }
@@ -107,6 +110,7 @@ int TGlobeLayer::IndexOfObject(const TGlobeObject* object) const {
 void TGlobeLayer::MoveObject(TGlobeObject* object, int index) {
   const int from = IndexOfObject(object);
   if (from < 0 || index < 0 || index >= ObjectCount()) throw EGlobeException("TGlobeObject.SetIndex: Bad position");
+  ++revision_;
   objects_.erase(objects_.begin() + from);
   objects_.insert(objects_.begin() + index, object);
   object->SetIndexHint(index);
@@ -335,13 +339,20 @@ void TGlobeLayer::PrepareRender() {
   if (!globe_) return;
   const bool viewChanged = globe_->ViewChanged;
   const bool redraw = globe_->RedrawPending;
-  if (LayerVisible()) {
+  if (!LayerVisible()) {
+    onScreenRevision_ = 0;
+  } else if (redraw && !viewChanged && onScreenRevision_ == revision_ && onScreenStamp_ == globe_->ViewStamp()) {
+    // A redraw of the view the last preparation ran for, with nothing changed since: it would find the same.
+  } else {
     // A redraw tests each object again unless it was tested for this very view and has not changed since.
     const std::uint64_t stamp = globe_->ViewStamp();
+    const std::uint64_t revision = revision_;
+    onScreen_.clear();
     const TDuded3::TViewMove* move = globe_->ViewMove();
     const long double half = GU_180 * globe_->ScaleFactor();
     const MapEdges edges{globe_->Model().XOrigin - half, globe_->Model().XOrigin + half};
-    for (TGlobeObject* o : objects_) {
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+      TGlobeObject* o = objects_[i];
       if (viewChanged || !(o->State & osExtentValid)) {
         o->CalcExtent();
         o->State |= osChanged;
@@ -359,7 +370,10 @@ void TGlobeLayer::PrepareRender() {
         }
         o->VisibilityStamp = stamp;
       }
+      if (o->State & osOnScreen) onScreen_.push_back(static_cast<std::uint32_t>(i));
     }
+    onScreenRevision_ = revision_ == revision ? revision : 0;
+    onScreenStamp_ = stamp;
   }
   if (extent_.Empty()) RecalcExtent();
 }
@@ -383,15 +397,14 @@ void TGlobeLayer::DrawObjects() {
   // margin of their extent's pixel box are left out when that box misses every strip.
   const std::vector<QRect>& strips = globe_->PartialRects();
   const bool sift = !strips.empty() && !globe_->OnRenderObject && role_ != TLayerRole::Routes;
-  // The list may change under a host's drawing hook; walk by index.
-  for (std::size_t i = 0; i < objects_.size(); ++i) {
-    if (i % 255 == 0 && globe_->PeriodicUpdateTime > 0 && Clock::now() > deadline) {
+  auto draw = [&](std::size_t i, std::size_t count) {
+    if (count % 255 == 0 && globe_->PeriodicUpdateTime > 0 && Clock::now() > deadline) {
       // Progressive display: let the window show what is drawn so far.
       globe_->Invalidate();
       deadline = Clock::now() + period;
     }
     TGlobeObject* o = objects_[i];
-    if (!(o->State & osOnScreen) || !(o->State & required)) continue;
+    if (!(o->State & osOnScreen) || !(o->State & required)) return;
     if (sift && o->Presenter()) {
       const int margin = o->Presenter()->DrawingMargin();
       if (margin >= 0) {
@@ -399,13 +412,24 @@ void TGlobeLayer::DrawObjects() {
         const QRect box(QPoint(b.Left - margin, b.Top - margin), QPoint(b.Right + margin, b.Bottom + margin));
         bool touches = false;
         for (const QRect& r : strips) touches = touches || r.intersects(box);
-        if (!touches) continue;
+        if (!touches) return;
       }
     }
     bool done = false;
     if (globe_->OnRenderObject) globe_->OnRenderObject(*globe_, o, done);
     if (!done) o->Render();
+  };
+  // Only the objects the preparation found on screen while the list is the one it saw. The list may change
+  // under a host's drawing hook; the walk then goes on by index after the last object drawn.
+  std::size_t next = 0;
+  if (onScreenRevision_ != 0 && onScreenRevision_ == revision_) {
+    const std::uint64_t revision = revision_;
+    std::size_t k = 0;
+    for (; k < onScreen_.size() && revision_ == revision; ++k) draw(onScreen_[k], k);
+    if (revision_ == revision) return;
+    next = onScreen_[k - 1] + 1;
   }
+  for (std::size_t i = next; i < objects_.size(); ++i) draw(i, i);
 }
 
 namespace {

@@ -75,6 +75,8 @@ class TGlobeLayer {
   const std::vector<TGlobeObject*>& Objects() const { return objects_; }
   const std::vector<TGlobePresenter*>& Presenters() const { return presenters_; }
   void EmptyExtent() { extent_ = {}; }
+  // Something about the objects changed (list, points, state): what the last preparation found is stale.
+  void NoteObjectsChanged() { ++revision_; }
 
   // ---- properties ----
   const TGlobeExtent& Extent() const { return extent_; }
@@ -139,6 +141,12 @@ class TGlobeLayer {
   std::vector<TGlobePresenter*> presenters_;
   bool clearing_ = false;
   TLayerRole role_ = TLayerRole::None;
+  std::uint64_t revision_ = 1;
+  // Positions of the objects the last preparation found on screen, with the revision and view it ran for
+  // (revision 0: none kept). Drawing walks only these; a redraw of the same view skips the preparation.
+  std::vector<std::uint32_t> onScreen_;
+  std::uint64_t onScreenRevision_ = 0;
+  std::uint64_t onScreenStamp_ = 0;
 };
 
 // File and folder parts of a name; both "/" and "\" separate folders.

@@ -51,6 +51,7 @@ void TGlobeObject::Changed() {
   State &= static_cast<std::uint16_t>(~osExtentValid);
   if (!layer_) return;
   layer_->EmptyExtent();
+  layer_->NoteObjectsChanged();
   if (TDuded3* globe = Globe()) {
     if (layer_->Animated()) globe->Invalidate();
     else globe->Redraw();
@@ -61,6 +62,7 @@ void TGlobeObject::SetSelected(bool v) {
   if (v == Selected()) return;
   State |= osChanged;
   VisibilityStamp = 0;
+  if (layer_) layer_->NoteObjectsChanged();
   TDuded3* globe = Globe();
   if (v) {
     State |= osSelected;
@@ -87,6 +89,7 @@ void TGlobeObject::SetHidden(bool v) {
   else State &= static_cast<std::uint16_t>(~osHidden);
   State |= osChanged;
   VisibilityStamp = 0;
+  if (layer_) layer_->NoteObjectsChanged();
   if (TDuded3* globe = Globe()) globe->Redraw();
 }
 
@@ -195,6 +198,7 @@ void TGlobeObject::Assign(const TGlobePersistent& source) {
   squareExtent_ = other->squareExtent_;
   State = other->State;
   VisibilityStamp = 0;
+  if (layer_) layer_->NoteObjectsChanged();
 }
 
 // ---- stream: the part every object record starts with ----

@@ -21,6 +21,7 @@ void TPointPresenter::InvalidateObjects() {
   if (!layer_) return;
   for (TGlobeObject* o : layer_->Objects())
     if (o->Presenter() == this) o->State &= static_cast<std::uint16_t>(~osExtentValid);
+  layer_->NoteObjectsChanged();
 }
 
 void TPointPresenter::SetPointUnit(TGlobeUnits u) {
