@@ -222,7 +222,7 @@ void BM_BareQPainter(benchmark::State& state) {
 
 void BM_FullFrame(benchmark::State& state) {
   for (auto _ : state) FullFrame(g_usa->globe, *g_frame);
-  state.counters["drawn"] = g_usa->globe.Countdrawn;
+  state.counters["drawn"] = LabelBook(g_usa->globe).DrawnAircraft;
 }
 
 void BM_PanStep(benchmark::State& state) {
