@@ -215,7 +215,9 @@ TEST_F(MapWindowSetTest, LayerItemsWithoutDataAreDisabledAndSaySo) {
   for (const Row& r : rows) {
     QAction* a = A(r.item);
     EXPECT_EQ(a->isEnabled(), r.hasData) << r.item;
-    if (!r.hasData) EXPECT_EQ(a->toolTip(), "The data for this layer is not available") << r.item;
+    if (!r.hasData) {
+      EXPECT_EQ(a->toolTip(), "The data for this layer is not available") << r.item;
+    }
   }
   // An item with data switches its layer and its check mark follows what the layer holds.
   TGlobeLayer& states = *form->View().Globe().GetLayer(LAYER_STATES);
@@ -262,7 +264,9 @@ TEST_F(MapWindowSetTest, WheelOverTheGlobeZoomsByWholeNotchesAndIgnoresZero) {
     const int entries = form->View().History().Count();
     for (QPoint d : r.deltas) wheel(d);
     EXPECT_NEAR(globe.Altitude(), before * r.factor, 1.0) << r.deltas.size() << " " << r.factor;
-    if (r.factor == 1.0) EXPECT_EQ(form->View().History().Count(), entries);
+    if (r.factor == 1.0) {
+      EXPECT_EQ(form->View().History().Count(), entries);
+    }
   }
 }
 
