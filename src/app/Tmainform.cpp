@@ -189,7 +189,7 @@ void Tmainform::BuildMenusAndToolBars() {
   avoid->setShortcut(QKeySequence(Qt::Key_F9));
   AddAction(map, "Hide Small Airports", "HideSmallAirports1");
 
-  QMenu* tools = menuBar()->addMenu("&Tools");
+  QMenu* tools = toolsMenu_ = menuBar()->addMenu("&Tools");
   downloadAction_ = AddAction(tools, "Download Internet Data", "DownloadInternetData1", true);
   downloadAction_->setCheckable(true);
   downloadAction_->setChecked(true);
@@ -252,7 +252,7 @@ void Tmainform::AttachModules(Tbasemodu& basemodu, TDownloadWorker& worker, Http
   // The holder follows the panel, so hiding the panel gives its room to the maps.
   QAction* tools = lists_->FlightToolsAction();
   connect(tools, &QAction::toggled, sideHolder_, &QWidget::setVisible);
-  viewMenu_->insertAction(viewMenu_->actions().value(0), tools);
+  toolsMenu_->insertAction(toolsMenu_->actions().value(0), tools);
   toolBar1_->insertAction(toolBar1_->actions().value(0), tools);
   addAction(tools);
 

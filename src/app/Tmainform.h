@@ -107,6 +107,7 @@ class Tmainform : public QMainWindow {
   QWidget* sideHolder_ = nullptr;
   QSplitter* splitter_ = nullptr;
   QMenu* viewMenu_ = nullptr;
+  QMenu* toolsMenu_ = nullptr;
   QToolBar* toolBar1_ = nullptr;
   QAction* downloadAction_ = nullptr;
   QAction* closeAllAction_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QComboBox>
 #include <QLabel>
@@ -253,6 +254,22 @@ TEST_F(HomeFolder, StatusTextsFitAtTheDefaultWindowSize) {
             "Unable to contact server. Trying again in 10 seconds. Click here for details...");
   // The panels together fill the bar.
   EXPECT_EQ(StatusLabel(form, 4)->geometry().right(), form.Panels()->width() - 1);
+}
+
+TEST_F(HomeFolder, FlightToolsSwitchIsTheFirstEntryOfTheToolsMenu) {
+  NoServer none;
+  WiredWindow w(home_ + "data/", none);
+  Tmainform& form = w.form;
+  QMenu* toolsMenu = nullptr;
+  for (QAction* top : form.menuBar()->actions())
+    if (top->text() == "&Tools") toolsMenu = top->menu();
+  ASSERT_NE(toolsMenu, nullptr);
+  ASSERT_FALSE(toolsMenu->actions().isEmpty());
+  QAction* first = toolsMenu->actions().first();
+  EXPECT_EQ(first->text().toStdString(), "Flight &Tools");
+  EXPECT_TRUE(first->isChecked()) << "the panel is visible at start";
+  for (QAction* top : form.menuBar()->actions())
+    if (top->menu() && top->menu() != toolsMenu) EXPECT_FALSE(top->menu()->actions().contains(first)) << top->text().toStdString();
 }
 
 // The lists panel is a splitter side: at 1280 x 800 no caption of it is cut, and the user can widen it.
