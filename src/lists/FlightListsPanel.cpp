@@ -287,7 +287,11 @@ void FlightListsPanel::Loadgrid() {
     for (std::size_t pos = 0; pos < list->size(); ++pos) {
       const int record = (*list)[pos];
       if (record >= 0 && record < store.Count() && !store.Get(record).empty() && store.Get(record)[0] == 'A') {
-        Grid(id)->SetCurrentRow(static_cast<int>(pos) + 1);
+        FlightGridView* grid = Grid(id);
+        grid->SetCurrentRow(static_cast<int>(pos) + 1);
+        // Selecting a row scrolls only when the row changes and the grid is visible: the highlighted flight
+        // must be in view after every load, wherever the list put it.
+        grid->scrollTo(grid->currentIndex());
         break;
       }
     }
