@@ -73,6 +73,22 @@ TEST_F(PointPresenterTest, ShapesHaveTheirCornersAndTips) {
   EXPECT_TRUE(LitBox().isNull());
 }
 
+TEST_F(PointPresenterTest, ImageGivenByTheCallerIsStretchedToThePointSize) {
+  QImage picture(20, 10, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  p->PointType = TPointPresenterType::ppImage;
+  p->SetImage(&picture);
+  ASSERT_NE(p->Image(), nullptr);
+  Draw(*o);
+  // Half width 3, half height round(10 * 3 / 20) = 2.
+  EXPECT_EQ(LitBox(), QRect(QPoint(at.x() - 3, at.y() - 2), QPoint(at.x() + 2, at.y() + 1)));
+  EXPECT_EQ(picture.pixel(0, 0), QColor(Qt::red).rgb()) << "the caller's picture is not changed";
+  p->SetImage(nullptr);
+  EXPECT_EQ(p->Image(), nullptr);
+  Draw(*o);
+  EXPECT_TRUE(LitBox().isNull()) << "without a picture ppImage draws nothing";
+}
+
 TEST_F(PointPresenterTest, SelectedObjectDrawsWithTheGlobesSelectionColours) {
   p->PointType = TPointPresenterType::ppSquare;
   p->SetPointSize(10);

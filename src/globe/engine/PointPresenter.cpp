@@ -56,6 +56,14 @@ void TPointPresenter::SetImageName(const std::string& name) {
   }
 }
 
+void TPointPresenter::SetImage(const QImage* image) {
+  image_ = image ? *image : QImage();
+  imageName_.clear();
+  // The picture's proportions give ppImage symbols their height.
+  InvalidateObjects();
+  if (globe_) globe_->Redraw();
+}
+
 void TPointPresenter::CheckSize(TGlobeObject& object) {
   if (object.Count() == 1 && globe_) {
     const TGlobePoint p = object.Get(0);
