@@ -67,6 +67,18 @@ TEST_F(AviationTest, NdbIsAPlusFromThirtyMillionAndRingsWithALabelBelow) {
   EXPECT_EQ(Labels().Items.size(), 1u) << "the same object and layer are recorded once";
 }
 
+// A title without a line feed has nothing before one: it is measured on the canvas and two font sizes high.
+TEST_F(AviationTest, NdbTitleWithoutLineFeedTakesTheTwoLineHeight) {
+  auto* ndb = Point(Kind(TPointPresenterType::ppndb, TTitleAlignment::taBottom), "KLOTEN");
+  SetAltitude(29999999);
+  const QPoint d = Pixel(ndb->Get(0));
+  Draw(*ndb);
+  const int fs = ndb->Presenter()->TitleFont().FontSize();
+  ASSERT_NE(ndb->TitleRect, NO_TITLE_RECT);
+  EXPECT_EQ(ndb->TitleRect.Top, d.y() + 15 - 1);
+  EXPECT_EQ(ndb->TitleRect.Bottom, d.y() + 15 + 2 * fs + 2);
+}
+
 TEST_F(AviationTest, FixTitleTurnsLowerCaseOnlyWhenItsLabelIsPlaced) {
   auto* fix = Point(Kind(TPointPresenterType::ppfix, TTitleAlignment::taTop), "ABBOT");
   SetAltitude(15000000);

@@ -155,7 +155,8 @@ void NavaidLabel(TPointPresenter& presenter, TGlobeObject& object, int x, int y,
   }
   const std::string& title = object.Title();
   const std::size_t lf = title.find('\n');
-  const std::string before = title.substr(0, lf);
+  // Without a line feed everything counts as the text after it (the longer side).
+  const std::string before = lf == std::string::npos ? std::string() : title.substr(0, lf);
   const std::string after = lf == std::string::npos ? std::string() : title.substr(lf + 1);
   int wl = 0, fs = 0;
   if (after.size() < before.size()) {
