@@ -79,6 +79,29 @@ TEST_F(AviationTest, NdbTitleWithoutLineFeedTakesTheTwoLineHeight) {
   EXPECT_EQ(ndb->TitleRect.Bottom, d.y() + 15 + 2 * fs + 2);
 }
 
+// Rings span the box (x - r, y - r, x + r, y + r) without its right and bottom edges; closed outlines keep every
+// corner pixel.
+TEST_F(AviationTest, RingsAndClosedOutlinesKeepTheirOuterPixels) {
+  auto* ndb = Point(Kind(TPointPresenterType::ppndb), "K\nK");
+  SetAltitude(29999999);
+  const QPoint d = Pixel(ndb->Get(0));
+  Draw(*ndb);
+  for (int r : {10, 5}) {
+    EXPECT_TRUE(Lit(d.x() - r, d.y()) && Lit(d.x() + r - 1, d.y())) << r;
+    EXPECT_TRUE(Lit(d.x(), d.y() - r) && Lit(d.x(), d.y() + r - 1)) << r;
+  }
+  EXPECT_EQ(LitBox(), QRect(QPoint(d.x() - 10, d.y() - 10), QPoint(d.x() + 9, d.y() + 9)));
+
+  ndb->SetHidden(true);
+  auto* fix = Point(Kind(TPointPresenterType::ppfix), "F");
+  SetAltitude(14999999);
+  const QPoint f = Pixel(fix->Get(0));
+  Draw(*fix);
+  for (QPoint corner : {QPoint(4, 4), QPoint(0, -4), QPoint(-4, 4)})
+    EXPECT_TRUE(Lit(f.x() + corner.x(), f.y() + corner.y())) << corner.x() << "," << corner.y();
+  EXPECT_EQ(LitBox(), QRect(QPoint(f.x() - 4, f.y() - 4), QPoint(f.x() + 4, f.y() + 4)));
+}
+
 TEST_F(AviationTest, FixTitleTurnsLowerCaseOnlyWhenItsLabelIsPlaced) {
   auto* fix = Point(Kind(TPointPresenterType::ppfix, TTitleAlignment::taTop), "ABBOT");
   SetAltitude(15000000);

@@ -89,6 +89,27 @@ TEST_F(PointPresenterTest, ImageGivenByTheCallerIsStretchedToThePointSize) {
   EXPECT_TRUE(LitBox().isNull()) << "without a picture ppImage draws nothing";
 }
 
+TEST_F(PointPresenterTest, PolygonShapesLightEveryCorner) {
+  p->SetPointSize(10);  // half size 5
+  struct Case {
+    TPointPresenterType type;
+    std::vector<QPoint> corners;  // relative to the point
+  } cases[] = {
+      {TPointPresenterType::ppDiamond, {{0, -5}, {5, 0}, {0, 5}, {-5, 0}}},
+      {TPointPresenterType::ppTriangleUp, {{5, 5}, {0, -5}, {-5, 5}}},
+      {TPointPresenterType::ppTriangleDown, {{-5, -5}, {0, 5}, {5, -5}}},
+      {TPointPresenterType::ppTriangleLeft, {{5, 5}, {-5, 0}, {5, -5}}},
+      {TPointPresenterType::ppTriangleRight, {{-5, -5}, {5, 0}, {-5, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    p->PointType = c.type;
+    Draw(*o);
+    for (QPoint corner : c.corners) EXPECT_TRUE(Lit(at.x() + corner.x(), at.y() + corner.y())) << corner.x() << "," << corner.y();
+    EXPECT_EQ(LitBox(), QRect(QPoint(at.x() - 5, at.y() - 5), QPoint(at.x() + 5, at.y() + 5)));
+  }
+}
+
 TEST_F(PointPresenterTest, SelectedObjectDrawsWithTheGlobesSelectionColours) {
   p->PointType = TPointPresenterType::ppSquare;
   p->SetPointSize(10);

@@ -22,8 +22,10 @@ inline QApplication& App() {
   static int argc = 1;
   static char name[] = "test_lists";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: after a window has been shown and events processed, tearing the application down among
+  // the exit handlers runs into Qt's own statics, which are already gone.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 // Fills the store; in-flight lines get their map index as the loader gives it.

@@ -28,8 +28,10 @@ void Polyline(QPainter& painter, std::initializer_list<QPoint> points) {
   QPoint pts[8];
   std::copy(points.begin(), points.end(), pts);
   if (pts[0] == pts[n - 1]) {
-    // A closed outline has no end pixel to leave out: every corner starts a segment.
+    // A closed outline has no end pixel to leave out: every corner starts a segment, and is set explicitly
+    // because the rasteriser may leave a segment's first pixel to its neighbour.
     painter.drawPolyline(pts, n);
+    painter.drawPoints(pts, n);
     return;
   }
   // Start included, end excluded, whichever way the line runs: the last point is pulled back one step and
@@ -122,8 +124,9 @@ void DiagonalCross(QPainter& p, TGlobeObject& o, int x, int y, std::int32_t alti
 }
 
 void Circle(QPainter& p, int x, int y, int r) {
-  // Full arc in the box (x - r, y - r) ... (x + r, y + r), right and bottom edges excluded.
-  p.drawArc(QRect(x - r, y - r, 2 * r - 1, 2 * r - 1), 0, 360 * 16);
+  // Full arc in the box (x - r, y - r) ... (x + r, y + r), right and bottom edges excluded: the outline runs
+  // through the centres of pixels x - r and x + r - 1 (pixel i spans i ... i + 1).
+  p.drawArc(QRectF(x - r + 0.5, y - r + 0.5, 2 * r - 1, 2 * r - 1), 0, 360 * 16);
 }
 
 // Records the label's object for the item label pass and places (and, outside a layout pass, draws) its title.

@@ -107,7 +107,12 @@ void TPointPresenter::RenderObject(TGlobeObject& object) {
   // Kinds that select their own pens skip the full refresh (with the font), which would cost more than them.
   if (!symbols || !symbols->SelectsOwnPens(PointType)) canvas.Refresh();
   QPainter& painter = canvas.Painter();
-  auto polygon = [&](std::initializer_list<QPoint> pts) { painter.drawPolygon(pts.begin(), static_cast<int>(pts.size())); };
+  // A polygon's outline passes through every corner; the rasteriser may leave a corner where a segment starts,
+  // so the corners are set explicitly with the pen.
+  auto polygon = [&](std::initializer_list<QPoint> pts) {
+    painter.drawPolygon(pts.begin(), static_cast<int>(pts.size()));
+    painter.drawPoints(pts.begin(), static_cast<int>(pts.size()));
+  };
   switch (PointType) {
     case TPointPresenterType::ppDot: canvas.SetPixel(x, y, pen_->PenColor()); break;
     // Boxes exclude their right and bottom edges, as the device calls do.
