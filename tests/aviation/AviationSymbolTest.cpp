@@ -102,6 +102,28 @@ TEST_F(AviationTest, RingsAndClosedOutlinesKeepTheirOuterPixels) {
   EXPECT_EQ(LitBox(), QRect(QPoint(f.x() - 4, f.y() - 4), QPoint(f.x() + 4, f.y() + 4)));
 }
 
+// The generated layers give their label presenters a title font of size 9: the box of a two-line title (two
+// font sizes high) must hold both lines of the label font, descenders included. Size 7 did not.
+TEST_F(AviationTest, TwoLineNavaidLabelStaysInsideItsBox) {
+  auto* p = Kind(TPointPresenterType::ppndb, TTitleAlignment::taBottom);
+  p->TitleFont().SetFontSize(9);
+  auto* ndb = Point(p, "GPY\nGypsy Quay jetty");
+  SetAltitude(29999999);
+  const QPoint d = Pixel(ndb->Get(0));
+  Draw(*ndb);
+  const TGlobeRect r = ndb->TitleRect;
+  ASSERT_NE(r, NO_TITLE_RECT);
+  int inside = 0, outside = 0;
+  // Below the rings (radius 10): only the label's pixels.
+  for (int y = d.y() + 11; y <= r.Bottom + 12; ++y)
+    for (int x = r.Left - 12; x <= r.Right + 12; ++x) {
+      if (!Lit(x, y)) continue;
+      (x < r.Left || x > r.Right || y < r.Top || y > r.Bottom ? outside : inside)++;
+    }
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(outside, 0) << "label rectangle rows " << r.Top - d.y() << " ... " << r.Bottom - d.y();
+}
+
 TEST_F(AviationTest, FixTitleTurnsLowerCaseOnlyWhenItsLabelIsPlaced) {
   auto* fix = Point(Kind(TPointPresenterType::ppfix, TTitleAlignment::taTop), "ABBOT");
   SetAltitude(15000000);
