@@ -159,15 +159,28 @@ class SortKeys {
   }
 
   void Layout() {
-    std::size_t rowBytes = 0;
-    for (std::size_t w : widths_) rowBytes += w;
-    wordsPerRow_ = std::max<std::size_t>(1, (rowBytes + 7) / 8);
+    rowBytes_ = 0;
+    for (std::size_t w : widths_) rowBytes_ += w;
+    wordsPerRow_ = std::max<std::size_t>(1, (rowBytes_ + 7) / 8);
   }
 
   // Rows are sorted as values, with their position as the last key: a total order, so the quicker unstable
-  // sort gives the stable result.
+  // sort gives the stable result. When the keys leave four zero bytes at the end of the row, the position goes
+  // there (it then compares last by itself).
   template <std::size_t W>
   void SortFixed(std::vector<int>& records) const {
+    if (W * 8 - rowBytes_ >= 4) {
+      std::vector<std::array<std::uint64_t, W>> rows(records.size());
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::memcpy(rows[r].data(), &words_[r * W], W * sizeof(std::uint64_t));
+        rows[r][W - 1] |= r;
+      }
+      std::sort(rows.begin(), rows.end());
+      std::vector<int> sorted(records.size());
+      for (std::size_t r = 0; r < rows.size(); ++r) sorted[r] = records[rows[r][W - 1] & 0xFFFFFFFFu];
+      records = std::move(sorted);
+      return;
+    }
     struct Row {
       std::array<std::uint64_t, W> key;
       std::uint32_t pos;
@@ -205,6 +218,7 @@ class SortKeys {
 
   std::vector<SearchSortKey> keys_;
   std::vector<std::size_t> widths_;
+  std::size_t rowBytes_ = 0;
   std::size_t wordsPerRow_ = 1;
   std::vector<std::uint64_t> words_;
 };
