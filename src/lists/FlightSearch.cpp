@@ -92,8 +92,8 @@ std::size_t UsualWidth(SearchSortKey key) {
 
 // The sort keys of the kept records. Each key has a fixed slot padded with zero bytes, and a record's slots are
 // packed into 64-bit words read big-endian: comparing rows word by word is then the byte-wise comparison of the
-// keys one after the other (a trimmed key never ends in a zero byte, so padding sorts a shorter key before its
-// extensions, as a byte-wise comparison of the texts does).
+// keys one after the other. Padding sorts a shorter key before its extensions, as comparing the texts does; only
+// a key ending in a zero byte (a corrupt record) compares equal to the same key without it.
 class SortKeys {
  public:
   explicit SortKeys(std::vector<SearchSortKey> keys) : keys_(std::move(keys)) {
