@@ -9,6 +9,7 @@
 #include "app/StatusPanels.h"
 #include "app/Tmainform.h"
 #include "lists/FlightListsPanel.h"
+#include "lists/SearchPage.h"
 
 namespace skyloom {
 
@@ -39,6 +40,10 @@ void ListsLoadAdapter::SetAllFlightsRowCount(int rows) {
 
 void ListsLoadAdapter::RepaintFlightGrids() {
   if (auto* lists = window_.ListsPanel()) lists->RepaintFlightGrids();
+}
+
+void ListsLoadAdapter::RerunSearch() {
+  if (auto* lists = window_.ListsPanel()) lists->Search()->Button18Click();
 }
 
 void DownloadAdapter::CheckDownloadInternetData() { window_.DownloadInternetData()->setChecked(true); }

@@ -18,12 +18,12 @@
 
 namespace skyloom::test {
 
+// Never destroyed: at exit the application object would delete the input devices that key events create
+// after the GUI state they refer to is gone.
 inline QApplication& App() {
   static int argc = 1;
   static char name[] = "test_lists";
   static char* argv[] = {name, nullptr};
-  // Never destroyed: after a window has been shown and events processed, tearing the application down among
-  // the exit handlers runs into Qt's own statics, which are already gone.
   static QApplication* app = new QApplication(argc, argv);
   return *app;
 }
