@@ -8,6 +8,7 @@
 
 #include "app/StatusPanels.h"
 #include "app/Tmainform.h"
+#include "lists/FlightFilters.h"
 #include "lists/FlightListsPanel.h"
 
 namespace skyloom {
@@ -39,6 +40,10 @@ void ListsLoadAdapter::SetAllFlightsRowCount(int rows) {
 
 void ListsLoadAdapter::RepaintFlightGrids() {
   if (auto* lists = window_.ListsPanel()) lists->RepaintFlightGrids();
+}
+
+void ListsLoadAdapter::RebuildFleetWatch() {
+  if (auto* filters = window_.Filters()) filters->CompileFleetWatch();
 }
 
 void DownloadAdapter::CheckDownloadInternetData() { window_.DownloadInternetData()->setChecked(true); }

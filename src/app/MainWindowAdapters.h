@@ -34,6 +34,7 @@ class ListsLoadAdapter : public LoadHost {
   explicit ListsLoadAdapter(Tmainform& window) : window_(window) {}
   void SetAllFlightsRowCount(int rows) override;
   void RepaintFlightGrids() override;
+  void RebuildFleetWatch() override;
 
  private:
   Tmainform& window_;

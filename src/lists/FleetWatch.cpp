@@ -115,7 +115,8 @@ bool IsFleetPattern(std::string_view entry) { return entry.find_first_of("*?") !
 void CompileFleetWatch(const std::vector<std::string>& entries, const FlightStore& store, FleetIds& ids) {
   ids.Clear();
   bool reserved = false;
-  for (const std::string& entry : entries) {
+  for (const std::string& text : entries) {
+    const std::string_view entry = TrimView(text);
     if (!IsFleetPattern(entry)) {
       ids.Add(entry);
       continue;
