@@ -10,6 +10,7 @@
 #include "app/Tmainform.h"
 #include "lists/FlightFilters.h"
 #include "lists/FlightListsPanel.h"
+#include "lists/SearchPage.h"
 
 namespace skyloom {
 
@@ -44,6 +45,10 @@ void ListsLoadAdapter::RepaintFlightGrids() {
 
 void ListsLoadAdapter::RebuildFleetWatch() {
   if (auto* filters = window_.Filters()) filters->CompileFleetWatch();
+}
+
+void ListsLoadAdapter::RerunSearch() {
+  if (auto* lists = window_.ListsPanel()) lists->Search()->Button18Click();
 }
 
 void DownloadAdapter::CheckDownloadInternetData() { window_.DownloadInternetData()->setChecked(true); }

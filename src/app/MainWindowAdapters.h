@@ -35,6 +35,8 @@ class ListsLoadAdapter : public LoadHost {
   void SetAllFlightsRowCount(int rows) override;
   void RepaintFlightGrids() override;
   void RebuildFleetWatch() override;
+  // The search follows the new store's indexes.
+  void RerunSearch() override;
 
  private:
   Tmainform& window_;

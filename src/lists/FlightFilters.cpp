@@ -8,6 +8,8 @@
 
 #include "flightdata/Tfligmodu.h"
 #include "lists/FlightListsPanel.h"
+#include "lists/FlightSearch.h"
+#include "lists/SearchPage.h"
 #include "lists/TAdvaForm.h"
 #include "lists/Tfleeform.h"
 #include "platform/AsyncFetch.h"
@@ -64,6 +66,10 @@ FlightFilters::FlightFilters(Tfligmodu& mod, FlightListsPanel& panel, TAdvaForm&
   connect(&adva_, &TAdvaForm::TypingHint, this,
           [this] { mod_.Status().ShowStatus(StatusType::Info, "", StatusKind::FilterHint); });
   connect(&fleetForm_, &Tfleeform::OkClicked, this, [this] { FleetSetupOk(); });
+  if (SearchPage* search = panel_.Search())
+    connect(search, &SearchPage::ApplyToMapRequested, this, [this](const SearchCriteria& c) {
+      ApplyToMap(FromLatin1(c.airline), FromLatin1(c.aircraft), FromLatin1(c.airport));
+    });
 
   Recompile();
 }

@@ -27,6 +27,7 @@
 #include "lists/ListsHost.h"
 #include "lists/MonitorArea.h"
 #include "lists/MonitorLists.h"
+#include "lists/SearchPage.h"
 #include "lists/UpperCaseValidator.h"
 #include "platform/DebugLog.h"
 #include "platform/Text.h"
@@ -98,12 +99,9 @@ FlightListsPanel::FlightListsPanel(Tfligmodu& fligmodu, const FlightImageSource*
   inspectorBar_->tabBar()->setUsesScrollButtons(false);
   inspectorBar_->tabBar()->setElideMode(Qt::ElideNone);
   inspectorBar_->addTab(BuildMonitorPage(), "Airport/Fleet Monitor");
-  auto* searchPage = new QWidget;
-  searchPage->setObjectName("SearchPage");
-  auto* searchLayout = new QVBoxLayout(searchPage);
-  searchLayout->setContentsMargins(0, 0, 0, 0);
-  searchLayout->addWidget(Grid(FlightGridId::StringGrid4));
-  inspectorBar_->addTab(searchPage, "Flight Search");
+  searchPage_ = new SearchPage(fligmodu_, lists_, Grid(FlightGridId::StringGrid4));
+  connect(searchPage_, &SearchPage::SelectFlightRequested, this, [this](int record) { SelectFlight(record, false); });
+  inspectorBar_->addTab(searchPage_, "Flight Search");
   auto* followedPage = new QWidget;
   followedPage->setObjectName("FollowedPage");
   auto* followedLayout = new QVBoxLayout(followedPage);

@@ -27,6 +27,7 @@ class FlightImageSource;
 class FlightLegends;
 class ListsHost;
 class MonitorArea;
+class SearchPage;
 class Tfligmodu;
 
 class FlightListsPanel : public QWidget {
@@ -52,6 +53,8 @@ class FlightListsPanel : public QWidget {
   QWidget* WeatherPanel() const { return weatherPanel_; }
   QPlainTextEdit* WeatherMemo() const { return weatherMemo_; }
   MonitorArea* Monitor() const { return monitor_; }
+  // The "Flight Search" page (page 1) with its criteria, buttons and StringGrid4.
+  SearchPage* Search() const { return searchPage_; }
   QComboBox* ComboBox6() const { return locateBox_; }  // "Locate by Flight ID"
   QPushButton* Button1() const { return locateButton_; }
   QLabel* LocateResult() const { return locateResult_; }
@@ -119,6 +122,7 @@ class FlightListsPanel : public QWidget {
   QWidget* weatherPanel_ = nullptr;
   QPlainTextEdit* weatherMemo_ = nullptr;
   MonitorArea* monitor_ = nullptr;
+  SearchPage* searchPage_ = nullptr;
   QComboBox* locateBox_ = nullptr;
   QPushButton* locateButton_ = nullptr;
   QLabel* locateResult_ = nullptr;

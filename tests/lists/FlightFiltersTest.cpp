@@ -21,6 +21,7 @@
 #include "ListsTestSupport.h"
 #include "lists/FlightFilters.h"
 #include "lists/FlightListsPanel.h"
+#include "lists/SearchPage.h"
 #include "lists/TAdvaForm.h"
 #include "lists/Tfleeform.h"
 #include "platform/AppPaths.h"
@@ -218,6 +219,20 @@ TEST_F(FiltersTest, ApplyToMapCopiesTheSearchBoxesAndUpdates) {
   filters->ApplyToMap("", "  ", "");
   EXPECT_FALSE(adva->toolbutton53()->isChecked());
   EXPECT_EQ(Drawn(), (Ids{"AAL1", "UAL2", "N123AB", "AAL3"}));
+
+  // The search page's button: its Airline, Aircraft and Airport boxes, nothing else.
+  SearchPage* search = panel->Search();
+  search->ComboBox40()->setEditText("UAL");
+  search->ComboBox41()->setEditText("EGLL");
+  search->ComboBox43()->setEditText("");
+  search->ComboBox44()->setEditText("KJFK");
+  Counts();
+  search->ApplyToMapButton()->click();
+  EXPECT_EQ(panel->ComboBox10()->currentText(), "UAL");
+  EXPECT_EQ(panel->ComboBox11()->currentText(), "KJFK");
+  EXPECT_FALSE(adva->toolbutton53()->isChecked());
+  EXPECT_EQ(Counts(), Counted(1, 1));
+  EXPECT_EQ(Drawn(), (Ids{"UAL2", "AAL3"}));
 }
 
 TEST_F(FiltersTest, AdvancedButtonsUpdateAndChangedValuesDisarmWithoutRedraw) {
