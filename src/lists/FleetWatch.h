@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace skyloom {
@@ -22,13 +23,19 @@ std::vector<std::string> ReadFleetFile(const std::string& path);
 bool WriteFleetFile(const std::string& path, const std::vector<std::string>& entries);
 
 // The compiled list: ordered as compiled, with a case-insensitive exact membership test that allocates
-// nothing (an open-addressing index over the ordered list). The empty identifier is never a member.
+// nothing: an open-addressing index of 32-bit slots over the ordered list. The empty identifier is never a
+// member.
 class FleetIds {
  public:
   void Clear();
+  // Room for n identifiers without growing (a list compiled again keeps its room).
   void Reserve(std::size_t n);
   // Appends unless an equal identifier (regardless of case) is present or the identifier is empty.
   bool Add(std::string_view id);
+  // The same with the identifier's Hash() computed beforehand (a compile prefetches the slot with it).
+  bool Add(std::string_view id, std::uint64_t hash);
+  static std::uint64_t Hash(std::string_view id);
+  void Prefetch(std::uint64_t hash) const;
   bool Contains(std::string_view id) const;
   const std::vector<std::string>& Ordered() const { return ordered_; }
   std::size_t Size() const { return ordered_.size(); }
@@ -38,7 +45,8 @@ class FleetIds {
   void Rehash(std::size_t slots);
 
   std::vector<std::string> ordered_;
-  std::vector<std::uint32_t> slots_;  // 0 empty, else position in ordered_ + 1
+  std::vector<std::uint32_t> slots_;  // 0 empty, else a tag of the hash | position in ordered_ + 1
+  std::unordered_set<std::string> overflow_;  // upper-cased; only past a million identifiers
 };
 
 // An entry holding "*" or "?" selects the flight identifiers of the store it matches.

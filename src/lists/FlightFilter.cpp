@@ -47,6 +47,8 @@ FlightFilter::FlightFilter(const FlightFilterState& state, const FleetIds* fleet
       centreLat_ = DecimalDegreesToGU(*lat);
       centreLon_ = DecimalDegreesToGU(*lon);
       radiusNm_ = state.radiusNm;
+      // One mile beyond the radius: what lies further rounds to more than the radius.
+      latitudeReachGU_ = (radiusNm_ + 1) * std::int64_t{kGUPerMinute};
     }
   }
 }
@@ -65,23 +67,25 @@ bool FlightFilter::AltitudePasses(const FlightStore& store, int line) const {
 }
 
 bool FlightFilter::RangePasses(const FlightStore& store, int line) const {
-  const std::int64_t gu = GreatCircleDistance(centreLon_, centreLat_, DecimalDegreesToGU(store.Longitude(line)),
-                                              DecimalDegreesToGU(store.Latitude(line)));
+  const std::int32_t lat = DecimalDegreesToGU(store.Latitude(line));
+  // The arc between two points is never shorter than their difference in latitude: a flight that far north or
+  // south is out without its longitude and the trigonometry.
+  const std::int64_t dLat = static_cast<std::int64_t>(lat) - centreLat_;
+  if (dLat > latitudeReachGU_ || -dLat > latitudeReachGU_) return false;
+  const std::int64_t gu =
+      GreatCircleDistance(centreLon_, centreLat_, DecimalDegreesToGU(store.Longitude(line)), lat);
   return GUToNauticalMiles(gu) < radiusNm_;
 }
 
 bool FlightFilter::Passes(const FlightStore& store, int line, int followed) const {
   if (line == followed) return false;
+  // Cheapest first: texts cut from the record, then the Fleet Watch look-up, then the distance.
   std::string id;
   if (hasAirline_) {
     id = store.FlightId(line);
     if (!airline_.Matches(std::string_view(id).substr(0, 3))) return false;
   }
   if (hasAirport_ && !airport_.MatchesEitherEnd(store.Origin(line), store.Destination(line))) return false;
-  if (fleet_) {
-    if (!hasAirline_) id = store.FlightId(line);
-    if (!fleet_->Contains(id) && !fleet_->Contains(store.Registration(line))) return false;
-  }
   if (aircraftArmed_) {
     const std::string type = store.AircraftType(line);
     bool any = false;
@@ -94,6 +98,10 @@ bool FlightFilter::Passes(const FlightStore& store, int line, int followed) cons
     if (!any) return false;
   }
   if (altitudeArmed_ && !AltitudePasses(store, line)) return false;
+  if (fleet_) {
+    if (!hasAirline_) id = store.FlightId(line);
+    if (!fleet_->Contains(id) && !fleet_->Contains(store.Registration(line))) return false;
+  }
   if (rangeOn_ && !RangePasses(store, line)) return false;
   return true;
 }

@@ -66,6 +66,7 @@ class FlightFilter {
   bool rangeArmed_ = false, rangeOn_ = false;
   std::int32_t centreLon_ = 0, centreLat_ = 0;  // globe units
   std::int64_t radiusNm_ = 0;
+  std::int64_t latitudeReachGU_ = 0;  // farther north or south than this is out of range
 };
 
 // The class split of the flight layer: false when the flight's class is switched off.
