@@ -6,7 +6,7 @@
 #include "BenchReporter.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,7 +20,6 @@
 #include "refdata/Matchers.h"
 
 using namespace skyloom;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -100,17 +99,25 @@ void BM_Match_WorstCase(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(WorstPattern().Matches(Text()));
 }
 
-// Both sides timed alternately so that machine load affects them alike; the median of the rounds.
+// Processor time of this thread: other programs on a busy machine do not count against either side.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Both sides timed alternately, each `repeat` times per round, so that cache and clock effects hit them alike;
+// the median of the rounds.
 template <typename A, typename B>
-double MedianRatio(A baseline, B measured, int rounds) {
+double MedianRatio(A baseline, B measured, int rounds, int repeat = 1) {
   std::vector<double> ratios;
   for (int round = 0; round < rounds; ++round) {
-    const auto t0 = Clock::now();
-    baseline();
-    const auto t1 = Clock::now();
-    measured();
-    const auto t2 = Clock::now();
-    ratios.push_back(std::chrono::duration<double>(t2 - t1).count() / std::chrono::duration<double>(t1 - t0).count());
+    const double t0 = ThreadSeconds();
+    for (int k = 0; k < repeat; ++k) baseline();
+    const double t1 = ThreadSeconds();
+    for (int k = 0; k < repeat; ++k) measured();
+    const double t2 = ThreadSeconds();
+    ratios.push_back((t2 - t1) / (t1 - t0));
   }
   std::sort(ratios.begin(), ratios.end());
   return ratios[ratios.size() / 2];
@@ -132,12 +139,12 @@ int main(int argc, char** argv) {
   std::size_t sink = 0;
   const SearchCriteria selective = Selective(), matchAll = MatchAll();
   const double sel = MedianRatio([&] { sink += ReadEveryFlightId(store); },
-                                 [&] { sink += RunFlightSearch(store, selective).size(); }, 15);
+                                 [&] { sink += RunFlightSearch(store, selective).size(); }, 15, 5);
   std::printf("\nselective search (airline, aircraft pattern, 4 sort keys) over %d records vs reading every FlightId: "
               "ratio %.2f (goal <= 4)\n", kRecords, sel);
   ReportRatio("search_selective", sel, "<=4");
   const double all = MedianRatio([&] { sink += ReadEveryFlightId(store); },
-                                 [&] { sink += RunFlightSearch(store, matchAll).size(); }, 9);
+                                 [&] { sink += RunFlightSearch(store, matchAll).size(); }, 9, 2);
   std::printf("search keeping every record (%zu results, 4 sort keys) vs reading every FlightId: ratio %.2f "
               "(goal <= 12)\n", RunFlightSearch(store, matchAll).size(), all);
   ReportRatio("search_match_all", all, "<=12");

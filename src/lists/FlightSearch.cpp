@@ -1,6 +1,7 @@
 #include "lists/FlightSearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -89,79 +90,144 @@ std::size_t UsualWidth(SearchSortKey key) {
   return 0;
 }
 
-// The keys of every kept record, each in a fixed slot padded with zero bytes, packed into 64-bit words read
-// big-endian: comparing rows word by word is then the byte-wise comparison of the keys one after the other
-// (a trimmed key never ends in a zero byte, so padding sorts a shorter key before its extensions, as a
-// byte-wise comparison of the texts does).
-class SortRows {
+// The sort keys of the kept records. Each key has a fixed slot padded with zero bytes, and a record's slots are
+// packed into 64-bit words read big-endian: comparing rows word by word is then the byte-wise comparison of the
+// keys one after the other. Padding sorts a shorter key before its extensions, as comparing the texts does; only
+// a key ending in a zero byte (a corrupt record) compares equal to the same key without it.
+class SortKeys {
  public:
-  SortRows(const FlightStore& store, const std::vector<int>& records, const std::vector<SearchSortKey>& keys) {
-    std::vector<std::size_t> widths;
-    for (SearchSortKey key : keys) widths.push_back(UsualWidth(key));
-    // A second pass only when some key did not fit its slot (the record layout never makes one longer).
-    while (!Fill(store, records, keys, widths)) {
-    }
+  explicit SortKeys(std::vector<SearchSortKey> keys) : keys_(std::move(keys)) {
+    for (SearchSortKey key : keys_) widths_.push_back(UsualWidth(key));
+    Layout();
   }
 
-  bool Less(std::uint32_t a, std::uint32_t b) const {
-    const std::uint64_t* x = &words_[a * words_per_row_];
-    const std::uint64_t* y = &words_[b * words_per_row_];
-    for (std::size_t w = 0; w < words_per_row_; ++w)
-      if (x[w] != y[w]) return x[w] < y[w];
-    return false;
-  }
+  bool Empty() const { return keys_.empty(); }
 
- private:
-  bool Fill(const FlightStore& store, const std::vector<int>& records, const std::vector<SearchSortKey>& keys,
-            std::vector<std::size_t>& widths) {
-    std::size_t rowBytes = 0;
-    for (std::size_t w : widths) rowBytes += w;
-    words_per_row_ = (rowBytes + 7) / 8;
-    std::vector<unsigned char> row(words_per_row_ * 8);
-    words_.assign(records.size() * words_per_row_, 0);
+  // Cuts the keys of record i as the next row; false when a key does not fit its slot (the record layout never
+  // makes one longer), in which case Refit must run before sorting.
+  bool Add(const FlightStore& store, int i) {
+    const std::size_t base = words_.size();
+    words_.resize(base + wordsPerRow_, 0);
+    unsigned char* row = reinterpret_cast<unsigned char*>(&words_[base]);
+    std::size_t at = 0;
     bool fits = true;
-    for (std::size_t r = 0; r < records.size(); ++r) {
-      std::fill(row.begin(), row.end(), 0);
-      std::size_t at = 0;
-      for (std::size_t k = 0; k < keys.size(); ++k) {
-        const std::string text = KeyText(store, keys[k], records[r]);
-        if (text.size() > widths[k]) {
-          widths[k] = text.size();
-          fits = false;
-        } else if (fits) {
-          std::memcpy(row.data() + at, text.data(), text.size());
-        }
-        at += widths[k];
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+      const std::string text = KeyText(store, keys_[k], i);
+      if (text.size() > widths_[k]) {
+        widths_[k] = text.size();
+        fits = false;
+      } else {
+        std::memcpy(row + at, text.data(), text.size());
       }
-      if (!fits) continue;
-      std::uint64_t* out = &words_[r * words_per_row_];
-      for (std::size_t w = 0; w < words_per_row_; ++w) {
-        std::uint64_t v = 0;
-        for (std::size_t b = 0; b < 8; ++b) v = (v << 8) | row[w * 8 + b];
-        out[w] = v;
-      }
+      at += widths_[k];
+      if (!fits) break;
     }
+    for (std::size_t w = 0; w < wordsPerRow_; ++w) words_[base + w] = BigEndianWord(words_[base + w]);
     return fits;
   }
 
+  // Cuts every key again with slots wide enough for all of them.
+  void Refit(const FlightStore& store, const std::vector<int>& records) {
+    bool fits = false;
+    while (!fits) {
+      Layout();
+      words_.clear();
+      fits = true;
+      for (int i : records) fits = Add(store, i) && fits;
+    }
+  }
+
+  // Sorts `records` (row r belongs to records[r]) by the rows; equal rows keep their order.
+  void Sort(std::vector<int>& records) const {
+    switch (wordsPerRow_) {
+      case 1: return SortFixed<1>(records);
+      case 2: return SortFixed<2>(records);
+      case 3: return SortFixed<3>(records);
+      case 4: return SortFixed<4>(records);
+      case 5: return SortFixed<5>(records);
+      case 6: return SortFixed<6>(records);
+      case 7: return SortFixed<7>(records);
+      case 8: return SortFixed<8>(records);
+      default: return SortAnyWidth(records);
+    }
+  }
+
+ private:
+  static std::uint64_t BigEndianWord(std::uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(v);
+    return v;
+  }
+
+  void Layout() {
+    rowBytes_ = 0;
+    for (std::size_t w : widths_) rowBytes_ += w;
+    wordsPerRow_ = std::max<std::size_t>(1, (rowBytes_ + 7) / 8);
+  }
+
+  // Rows are sorted as values, with their position as the last key: a total order, so the quicker unstable
+  // sort gives the stable result. When the keys leave four zero bytes at the end of the row, the position goes
+  // there (it then compares last by itself).
+  template <std::size_t W>
+  void SortFixed(std::vector<int>& records) const {
+    if (W * 8 - rowBytes_ >= 4) {
+      std::vector<std::array<std::uint64_t, W>> rows(records.size());
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::memcpy(rows[r].data(), &words_[r * W], W * sizeof(std::uint64_t));
+        rows[r][W - 1] |= r;
+      }
+      std::sort(rows.begin(), rows.end());
+      std::vector<int> sorted(records.size());
+      for (std::size_t r = 0; r < rows.size(); ++r) sorted[r] = records[rows[r][W - 1] & 0xFFFFFFFFu];
+      records = std::move(sorted);
+      return;
+    }
+    struct Row {
+      std::array<std::uint64_t, W> key;
+      std::uint32_t pos;
+    };
+    std::vector<Row> rows(records.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      std::memcpy(rows[r].key.data(), &words_[r * W], W * sizeof(std::uint64_t));
+      rows[r].pos = static_cast<std::uint32_t>(r);
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+      for (std::size_t w = 0; w < W; ++w)
+        if (a.key[w] != b.key[w]) return a.key[w] < b.key[w];
+      return a.pos < b.pos;
+    });
+    std::vector<int> sorted(records.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) sorted[r] = records[rows[r].pos];
+    records = std::move(sorted);
+  }
+
+  void SortAnyWidth(std::vector<int>& records) const {
+    const std::size_t n = wordsPerRow_;
+    std::vector<std::uint32_t> order(records.size());
+    for (std::size_t r = 0; r < order.size(); ++r) order[r] = static_cast<std::uint32_t>(r);
+    std::stable_sort(order.begin(), order.end(), [this, n](std::uint32_t a, std::uint32_t b) {
+      const std::uint64_t* x = &words_[a * n];
+      const std::uint64_t* y = &words_[b * n];
+      for (std::size_t w = 0; w < n; ++w)
+        if (x[w] != y[w]) return x[w] < y[w];
+      return false;
+    });
+    std::vector<int> sorted(records.size());
+    for (std::size_t r = 0; r < order.size(); ++r) sorted[r] = records[order[r]];
+    records = std::move(sorted);
+  }
+
+  std::vector<SearchSortKey> keys_;
+  std::vector<std::size_t> widths_;
+  std::size_t rowBytes_ = 0;
+  std::size_t wordsPerRow_ = 1;
   std::vector<std::uint64_t> words_;
-  std::size_t words_per_row_ = 0;
 };
 
-void SortByKeys(const FlightStore& store, std::vector<int>& records,
-                const std::array<SearchSortKey, kSearchSortKeyCount>& sort) {
+std::vector<SearchSortKey> UsedKeys(const std::array<SearchSortKey, kSearchSortKeyCount>& sort) {
   std::vector<SearchSortKey> keys;
   for (SearchSortKey key : sort)
     if (key != SearchSortKey::None) keys.push_back(key);
-  if (keys.empty() || records.size() < 2) return;
-  const SortRows rows(store, records, keys);
-  std::vector<std::uint32_t> order(records.size());
-  for (std::size_t r = 0; r < order.size(); ++r) order[r] = static_cast<std::uint32_t>(r);
-  std::stable_sort(order.begin(), order.end(),
-                   [&rows](std::uint32_t a, std::uint32_t b) { return rows.Less(a, b); });
-  std::vector<int> sorted(records.size());
-  for (std::size_t r = 0; r < order.size(); ++r) sorted[r] = records[order[r]];
-  records = std::move(sorted);
+  return keys;
 }
 
 template <typename Enum>
@@ -217,9 +283,17 @@ std::vector<int> RunFlightSearch(const FlightStore& store, const SearchCriteria&
   std::vector<int> kept;
   if (criteria.BoxesEmpty()) return kept;
   const SearchTests tests(criteria);
-  for (int i = 0; i < store.Count(); ++i)
-    if (tests.Passes(store, i)) kept.push_back(i);
-  SortByKeys(store, kept, criteria.sort);
+  SortKeys keys(UsedKeys(criteria.sort));
+  bool fits = true;
+  // The keys are cut while the record's line is at hand, so the sort never reads the store.
+  for (int i = 0; i < store.Count(); ++i) {
+    if (!tests.Passes(store, i)) continue;
+    kept.push_back(i);
+    if (!keys.Empty() && fits) fits = keys.Add(store, i);
+  }
+  if (keys.Empty() || kept.size() < 2) return kept;
+  if (!fits) keys.Refit(store, kept);
+  keys.Sort(kept);
   return kept;
 }
 

@@ -33,7 +33,7 @@ QComboBox* CriterionBox(const char* name, const QStringList& items, QWidget* par
   box->setInsertPolicy(QComboBox::NoInsert);
   box->lineEdit()->setValidator(new UpperCaseValidator(box));
   box->addItems(items);
-  box->setEditText(QString());
+  box->setCurrentIndex(-1);  // an empty box, no item chosen
   box->setMinimumWidth(70);
   return box;
 }

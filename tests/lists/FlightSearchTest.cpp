@@ -123,8 +123,9 @@ TEST(FlightSearchSortTest, ByteWiseAndStable) {
   std::vector<int> expected{4, 3, 2, 0, 1};
   EXPECT_EQ(RunFlightSearch(mod.Store, c), expected);
 
-  // Sixty records: every fourth goes to KBOS, the others to KLAX; equal keys keep store order. A later key
-  // decides only among records equal in the earlier ones.
+  // Sixty records, odd ones in flight, even ones planned; every fourth goes to KBOS, the others to KLAX. Equal
+  // keys keep store order, however many key bytes there are; a later key decides only among records equal in
+  // the earlier ones.
   std::vector<Record> records;
   for (int i = 0; i < 60; ++i) {
     char id[16];
@@ -139,6 +140,13 @@ TEST(FlightSearchSortTest, ByteWiseAndStable) {
   for (int i = 0; i < 60; ++i)
     if (i % 4) byDestination.push_back(i);
   EXPECT_EQ(RunFlightSearch(mod.Store, c), byDestination);
+
+  c.sort = {SearchSortKey::Status, SearchSortKey::None, SearchSortKey::None, SearchSortKey::None,
+            SearchSortKey::None};
+  std::vector<int> byState;
+  for (int i = 1; i < 60; i += 2) byState.push_back(i);
+  for (int i = 0; i < 60; i += 2) byState.push_back(i);
+  EXPECT_EQ(RunFlightSearch(mod.Store, c), byState);
 
   c.sort = {SearchSortKey::Status, SearchSortKey::Destination, SearchSortKey::None, SearchSortKey::None,
             SearchSortKey::FlightId};

@@ -18,12 +18,14 @@
 
 namespace skyloom::test {
 
+// Never destroyed: at exit the application object would delete the input devices that key events create
+// after the GUI state they refer to is gone.
 inline QApplication& App() {
   static int argc = 1;
   static char name[] = "test_lists";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 // Fills the store; in-flight lines get their map index as the loader gives it.
