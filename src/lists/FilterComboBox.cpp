@@ -24,6 +24,7 @@ void FilterComboBox::RememberText() {
   if (text.isEmpty() || findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive) != -1) return;
   const QString typed = currentText();
   addItem(text);
+  if (sorted_) model()->sort(0);
   // Adding an item may select it in a box that had none; the box keeps the text the user sees.
   setEditText(typed);
 }

@@ -12,8 +12,10 @@ class FilterComboBox : public QComboBox {
  public:
   FilterComboBox(const char* name, const QString& hint, QWidget* parent = nullptr);
 
-  // Appends the trimmed text to the drop-down list unless it is empty or already there.
+  // Appends the trimmed text to the drop-down list unless it is empty or already there; a sorted box keeps its
+  // list in order.
   void RememberText();
+  void SetSorted(bool sorted) { sorted_ = sorted; }
 
  signals:
   void EnterPressed();
@@ -27,6 +29,7 @@ class FilterComboBox : public QComboBox {
  private:
   // Set while Qt handles Enter or the loss of focus, whose activated() is not a pick.
   bool notAPick_ = false;
+  bool sorted_ = false;
 };
 
 }  // namespace skyloom

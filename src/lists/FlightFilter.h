@@ -46,7 +46,6 @@ class FlightFilter {
   // armed test must hold; tests run cheapest first and stop at the first that fails.
   bool Passes(const FlightStore& store, int line, int followed) const;
 
-  bool AnyArmed() const { return hasAirline_ || hasAirport_ || fleet_ || aircraftArmed_ || altitudeArmed_ || rangeOn_; }
   // The range test is armed but its centre did not convert: it is left out (every flight passes it).
   bool RangeCentreInvalid() const { return rangeArmed_ && !rangeOn_; }
 

@@ -80,6 +80,7 @@ TAdvaForm::TAdvaForm(QWidget* parent) : QDialog(parent) {
   aircraftButton_ = ToggleButton("toolbutton53", "Aircraft", group);
   aircraftBox_ = new FilterComboBox("ComboBox53", QString(), group);
   aircraftBox_->setMaxVisibleItems(25);
+  aircraftBox_->SetSorted(true);
   aircraftBox_->addItems({"A3", "A310", "A319", "A320", "A321", "A33", "A34", "B7", "B71", "B72", "B73", "B74", "B75",
                           "B76", "B77"});
   aircraftBox_->model()->sort(0);

@@ -270,7 +270,10 @@ TEST_F(FiltersTest, AdvancedButtonsUpdateAndChangedValuesDisarmWithoutRedraw) {
   Counts();
   Key(adva->ComboBox53(), Qt::Key_Return);
   EXPECT_TRUE(adva->toolbutton53()->isChecked());
-  EXPECT_NE(adva->ComboBox53()->findText("C17*"), -1);
+  // Remembered in its place in the sorted list.
+  const int remembered = adva->ComboBox53()->findText("C17*");
+  ASSERT_NE(remembered, -1);
+  EXPECT_EQ(adva->ComboBox53()->itemText(remembered - 1), "B77");
   EXPECT_EQ(Counts(), Counted(0, 1));
   EXPECT_EQ(Drawn(), Ids{"N123AB"});
 }
