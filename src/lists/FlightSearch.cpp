@@ -32,11 +32,12 @@ class SearchTests {
         origin_(originText_),
         destination_(destinationText_),
         airport_(airportText_),
-        state_(c.state) {}
+        state_(c.state),
+        needsId_(!airline_.empty() || (!flightId_.empty() && !flightIdMatch_.MatchesEverything())) {}
 
   bool Passes(const FlightStore& store, int i) const {
     if (state_ != SearchState::All && !SearchStateAccepts(state_, store.State(i))) return false;
-    if (!airline_.empty() || !flightId_.empty()) {
+    if (needsId_) {
       const std::string id = store.FlightId(i);
       if (!airline_.empty() && !airlineMatch_.Matches(FirstThree(id))) return false;
       if (!flightId_.empty() && !flightIdMatch_.Matches(id) &&
@@ -59,6 +60,7 @@ class SearchTests {
   CompiledWildcard airlineMatch_, flightIdMatch_, airlineAndFlightId_, aircraftMatch_;
   CompiledAirportCode origin_, destination_, airport_;
   SearchState state_;
+  bool needsId_;  // a pattern "*" alone passes every identifier unread
 };
 
 std::string KeyText(const FlightStore& store, SearchSortKey key, int i) {
@@ -102,6 +104,10 @@ class SortKeys {
   }
 
   bool Empty() const { return keys_.empty(); }
+  // Room for this many rows, so that adding never moves the rows cut so far.
+  void Reserve(std::size_t rows) {
+    if (!Empty()) words_.reserve(rows * wordsPerRow_);
+  }
 
   // Cuts the keys of record i as the next row; false when a key does not fit its slot (the record layout never
   // makes one longer), in which case Refit must run before sorting.
@@ -159,45 +165,56 @@ class SortKeys {
   }
 
   void Layout() {
-    rowBytes_ = 0;
-    for (std::size_t w : widths_) rowBytes_ += w;
-    wordsPerRow_ = std::max<std::size_t>(1, (rowBytes_ + 7) / 8);
+    std::size_t rowBytes = 0;
+    for (std::size_t w : widths_) rowBytes += w;
+    wordsPerRow_ = std::max<std::size_t>(1, (rowBytes + 7) / 8);
   }
 
-  // Rows are sorted as values, with their position as the last key: a total order, so the quicker unstable
-  // sort gives the stable result. When the keys leave four zero bytes at the end of the row, the position goes
-  // there (it then compares last by itself).
+  // A least-significant-byte-first radix sort of the rows, which is stable. Byte positions that hold the same
+  // value in every row (the year of a time, padding) are found first and cost no pass.
   template <std::size_t W>
   void SortFixed(std::vector<int>& records) const {
-    if (W * 8 - rowBytes_ >= 4) {
-      std::vector<std::array<std::uint64_t, W>> rows(records.size());
-      for (std::size_t r = 0; r < rows.size(); ++r) {
-        std::memcpy(rows[r].data(), &words_[r * W], W * sizeof(std::uint64_t));
-        rows[r][W - 1] |= r;
-      }
-      std::sort(rows.begin(), rows.end());
-      std::vector<int> sorted(records.size());
-      for (std::size_t r = 0; r < rows.size(); ++r) sorted[r] = records[rows[r][W - 1] & 0xFFFFFFFFu];
-      records = std::move(sorted);
-      return;
-    }
     struct Row {
       std::array<std::uint64_t, W> key;
-      std::uint32_t pos;
+      int record;
     };
-    std::vector<Row> rows(records.size());
-    for (std::size_t r = 0; r < rows.size(); ++r) {
+    const std::size_t n = records.size();
+    std::vector<Row> rows(n), spare(n);
+    std::array<std::uint64_t, W> allAnd, allOr;
+    allAnd.fill(~std::uint64_t{0});
+    allOr.fill(0);
+    for (std::size_t r = 0; r < n; ++r) {
       std::memcpy(rows[r].key.data(), &words_[r * W], W * sizeof(std::uint64_t));
-      rows[r].pos = static_cast<std::uint32_t>(r);
+      rows[r].record = records[r];
+      for (std::size_t w = 0; w < W; ++w) {
+        allAnd[w] &= rows[r].key[w];
+        allOr[w] |= rows[r].key[w];
+      }
     }
-    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-      for (std::size_t w = 0; w < W; ++w)
-        if (a.key[w] != b.key[w]) return a.key[w] < b.key[w];
-      return a.pos < b.pos;
-    });
-    std::vector<int> sorted(records.size());
-    for (std::size_t r = 0; r < rows.size(); ++r) sorted[r] = records[rows[r].pos];
-    records = std::move(sorted);
+    // Digit d is byte d % 8 (from the low end) of word W - 1 - d / 8: digit 0 is the least significant.
+    auto digit = [](const Row& row, std::size_t d) {
+      return static_cast<unsigned>((row.key[W - 1 - d / 8] >> (8 * (d % 8))) & 0xFF);
+    };
+    std::vector<std::size_t> varying;
+    for (std::size_t d = 0; d < W * 8; ++d) {
+      const std::size_t w = W - 1 - d / 8, shift = 8 * (d % 8);
+      if (((allAnd[w] ^ allOr[w]) >> shift) & 0xFF) varying.push_back(d);
+    }
+    std::vector<std::array<std::uint32_t, 256>> counts(varying.size());
+    for (auto& c : counts) c.fill(0);
+    for (const Row& row : rows)
+      for (std::size_t v = 0; v < varying.size(); ++v) ++counts[v][digit(row, varying[v])];
+    for (std::size_t v = 0; v < varying.size(); ++v) {
+      std::array<std::uint32_t, 256> next;
+      std::uint32_t sum = 0;
+      for (std::size_t b = 0; b < 256; ++b) {
+        next[b] = sum;
+        sum += counts[v][b];
+      }
+      for (const Row& row : rows) spare[next[digit(row, varying[v])]++] = row;
+      rows.swap(spare);
+    }
+    for (std::size_t r = 0; r < n; ++r) records[r] = rows[r].record;
   }
 
   void SortAnyWidth(std::vector<int>& records) const {
@@ -218,7 +235,6 @@ class SortKeys {
 
   std::vector<SearchSortKey> keys_;
   std::vector<std::size_t> widths_;
-  std::size_t rowBytes_ = 0;
   std::size_t wordsPerRow_ = 1;
   std::vector<std::uint64_t> words_;
 };
@@ -284,6 +300,8 @@ std::vector<int> RunFlightSearch(const FlightStore& store, const SearchCriteria&
   if (criteria.BoxesEmpty()) return kept;
   const SearchTests tests(criteria);
   SortKeys keys(UsedKeys(criteria.sort));
+  kept.reserve(static_cast<std::size_t>(store.Count()));
+  keys.Reserve(static_cast<std::size_t>(store.Count()));
   bool fits = true;
   // The keys are cut while the record's line is at hand, so the sort never reads the store.
   for (int i = 0; i < store.Count(); ++i) {

@@ -96,6 +96,13 @@ bool CompiledWildcard::Matches(std::string_view text) const {
   return Glob<true>(name_, name) && Glob<true>(ext_, ext);
 }
 
+bool CompiledWildcard::MatchesEverything() const {
+  auto allStars = [](const std::string& mask) {
+    return !mask.empty() && mask.find_first_not_of('*') == std::string::npos;
+  };
+  return allStars(name_) && allStars(ext_);
+}
+
 CompiledAirportCode::CompiledAirportCode(std::string_view pattern) {
   negated_ = !pattern.empty() && pattern.front() == '-';
   code_ = pattern.substr(negated_ ? 1 : 0);

@@ -41,6 +41,8 @@ class CompiledWildcard {
   explicit CompiledWildcard(std::string_view pattern);
 
   bool Matches(std::string_view text) const;
+  // Whether every text matches ("*", "*.*", "**"...), so a caller may skip reading the text.
+  bool MatchesEverything() const;
   const std::string& Pattern() const { return pattern_; }
 
  private:

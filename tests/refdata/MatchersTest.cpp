@@ -87,6 +87,22 @@ TEST(MatchersTest, WildcardMatchAndItsCompiledForm) {
   EXPECT_FALSE(empty.Matches("AAL1"));
 }
 
+TEST(MatchersTest, PatternsThatMatchEverything) {
+  const struct {
+    const char* pattern;
+    bool everything;
+  } cases[] = {{"*", true},   {"**", true},  {"*.*", true}, {"**.**", true}, {"", false},
+               {"*.", false}, {".*", false}, {"*?", false}, {"A*", false},   {"*.*.*", false}};
+  const char* texts[] = {"", "AAL1", "A.B", ".X", "X.", "A.B.C"};
+  for (const auto& c : cases) {
+    const CompiledWildcard compiled(c.pattern);
+    EXPECT_EQ(compiled.MatchesEverything(), c.everything) << c.pattern;
+    if (c.everything) {
+      for (const char* text : texts) EXPECT_TRUE(compiled.Matches(text)) << c.pattern << " on " << text;
+    }
+  }
+}
+
 TEST(MatchersTest, MaskMatchIsCaseSensitiveAndKnowsNoExtension) {
   EXPECT_TRUE(MaskMatch("A*", "ABC"));
   EXPECT_FALSE(MaskMatch("a*", "ABC"));
