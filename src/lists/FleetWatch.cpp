@@ -163,6 +163,7 @@ void CompileFleetWatch(const std::vector<std::string>& entries, const FlightStor
       reserved = true;
     }
     const CompiledWildcard pattern(entry);
+    const bool everything = pattern.MatchesEverything();
     // In batches: the slots of a batch are fetched into the cache together while the identifiers are read,
     // instead of one memory wait per identifier.
     constexpr int kBatch = 16;
@@ -172,7 +173,7 @@ void CompileFleetWatch(const std::vector<std::string>& entries, const FlightStor
       int n = 0;
       for (int i = first; i < std::min(first + kBatch, store.Count()); ++i) {
         batch[n] = store.FlightId(i);
-        if (!pattern.Matches(batch[n])) continue;
+        if (!everything && !pattern.Matches(batch[n])) continue;
         hashes[n] = FleetIds::Hash(batch[n]);
         ids.Prefetch(hashes[n]);
         ++n;
