@@ -8,6 +8,7 @@
 
 #include "app/StatusPanels.h"
 #include "app/Tmainform.h"
+#include "lists/FlightFilters.h"
 #include "lists/FlightListsPanel.h"
 #include "lists/SearchPage.h"
 
@@ -40,6 +41,10 @@ void ListsLoadAdapter::SetAllFlightsRowCount(int rows) {
 
 void ListsLoadAdapter::RepaintFlightGrids() {
   if (auto* lists = window_.ListsPanel()) lists->RepaintFlightGrids();
+}
+
+void ListsLoadAdapter::RebuildFleetWatch() {
+  if (auto* filters = window_.Filters()) filters->CompileFleetWatch();
 }
 
 void ListsLoadAdapter::RerunSearch() {
