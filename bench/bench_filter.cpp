@@ -96,6 +96,25 @@ FlightFilter AllArmed() {
   return FlightFilter(s, &Fleet());
 }
 
+// Every test armed and (nearly) every flight passing all of them: each record runs the whole chain. Printed for
+// information beside the user's combination above.
+FlightFilter AllArmedAllPass() {
+  FlightFilterState s;
+  s.airline = "*";
+  s.airport = "-ZZZZ";
+  s.fleetWatch = true;
+  s.aircraftArmed = true;
+  s.aircraft = "*";
+  s.altitudeArmed = true;
+  s.baseFt = 0;
+  s.topFt = 99999;
+  s.rangeArmed = true;
+  s.latitude = "0";
+  s.longitude = "0";
+  s.radiusNm = 99999;
+  return FlightFilter(s, &EveryId());
+}
+
 std::size_t PassAll(const FlightFilter& filter) {
   const FlightStore& store = Loaded().Store;
   std::size_t passed = 0;
@@ -168,6 +187,11 @@ int main(int argc, char** argv) {
   std::printf("\nFlightPassesFilters, every test armed, over %zu in-flight records (%zu pass) vs reading every "
               "FlightId of %d records: ratio %.2f (goal <= 3)\n", InFlight().size(), PassAll(armed), kRecords, all);
   ReportRatio("filter_all_armed", all, "<=3");
+  const FlightFilter chain = AllArmedAllPass();
+  const double whole = FastestRatio([&] { sink += ReadEveryFlightId(store); }, [&] { sink += PassAll(chain); }, 25);
+  std::printf("FlightPassesFilters, every test armed and passed by %zu of %zu records: ratio %.2f (information)\n",
+              PassAll(chain), InFlight().size(), whole);
+  ReportRatio("filter_all_armed_all_pass", whole);
   const double idle = FastestRatio([&] { sink += ReadEveryFlightId(store); }, [&] { sink += PassAll(none); }, 25);
   std::printf("FlightPassesFilters, nothing armed, vs reading every FlightId: ratio %.2f (goal <= 0.3)\n", idle);
   ReportRatio("filter_nothing_armed", idle, "<=0.3");
