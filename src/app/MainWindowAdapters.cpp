@@ -8,7 +8,9 @@
 
 #include "app/StatusPanels.h"
 #include "app/Tmainform.h"
+#include "lists/FlightFilters.h"
 #include "lists/FlightListsPanel.h"
+#include "lists/SearchPage.h"
 
 namespace skyloom {
 
@@ -39,6 +41,14 @@ void ListsLoadAdapter::SetAllFlightsRowCount(int rows) {
 
 void ListsLoadAdapter::RepaintFlightGrids() {
   if (auto* lists = window_.ListsPanel()) lists->RepaintFlightGrids();
+}
+
+void ListsLoadAdapter::RebuildFleetWatch() {
+  if (auto* filters = window_.Filters()) filters->CompileFleetWatch();
+}
+
+void ListsLoadAdapter::RerunSearch() {
+  if (auto* lists = window_.ListsPanel()) lists->Search()->Button18Click();
 }
 
 void DownloadAdapter::CheckDownloadInternetData() { window_.DownloadInternetData()->setChecked(true); }

@@ -34,6 +34,9 @@ class ListsLoadAdapter : public LoadHost {
   explicit ListsLoadAdapter(Tmainform& window) : window_(window) {}
   void SetAllFlightsRowCount(int rows) override;
   void RepaintFlightGrids() override;
+  void RebuildFleetWatch() override;
+  // The search follows the new store's indexes.
+  void RerunSearch() override;
 
  private:
   Tmainform& window_;

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "flightdata/Tfligmodu.h"
+#include "lists/FlightFilters.h"
 #include "lists/FlightListsPanel.h"
 #include "mapwin/MapCommands.h"
 #include "mapwin/MapWindowSet.h"
@@ -12,8 +13,8 @@
 namespace skyloom {
 
 MapsWiring::MapsWiring(QMainWindow& main, QMdiArea* mdi, Tfligmodu& fligmodu, const std::string& home,
-                       std::function<FlightListsPanel*()> lists)
-    : fligmodu_(fligmodu), lists_(std::move(lists)) {
+                       std::function<FlightListsPanel*()> lists, std::function<FlightFilters*()> filters)
+    : fligmodu_(fligmodu), lists_(std::move(lists)), filters_(std::move(filters)) {
   maps_ = std::make_unique<MapWindowSet>(fligmodu, fligmodu.Selection, home, mdi);
   maps_->SetListsSide(this);
   commands_ = std::make_unique<MapCommands>(*maps_, main);
@@ -48,5 +49,24 @@ std::string MapsWiring::MonitoredAirportText() const {
 }
 
 int MapsWiring::MonitoredAirportTag() const { return MonitoredAirportText().empty() ? 0 : 1; }
+
+bool MapsWiring::FlightPassesFilters(int lineIndex) {
+  FlightFilters* filters = filters_ ? filters_() : nullptr;
+  return filters ? filters->FlightPassesFilters(lineIndex) : true;
+}
+
+bool MapsWiring::ShowAirlineFlights() const {
+  FlightFilters* filters = filters_ ? filters_() : nullptr;
+  return filters ? filters->ShowAirlineFlights() : true;
+}
+
+bool MapsWiring::ShowGeneralAviationFlights() const {
+  FlightFilters* filters = filters_ ? filters_() : nullptr;
+  return filters ? filters->ShowGeneralAviationFlights() : true;
+}
+
+void MapsWiring::ShowAllFlightClasses() {
+  if (FlightFilters* filters = filters_ ? filters_() : nullptr) filters->ShowAllFlightClasses();
+}
 
 }  // namespace skyloom

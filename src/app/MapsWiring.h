@@ -14,6 +14,7 @@ class QTimer;
 
 namespace skyloom {
 
+class FlightFilters;
 class FlightListsPanel;
 class AsyncFetch;
 class MapCommands;
@@ -22,9 +23,10 @@ class Tfligmodu;
 
 class MapsWiring : public MapListsSide {
  public:
-  // `lists` answers the side panel once it exists (it is made after the main window).
+  // `lists` and `filters` answer the side panel and its filters once they exist (they are made after the main
+  // window); until then every flight passes.
   MapsWiring(QMainWindow& main, QMdiArea* mdi, Tfligmodu& fligmodu, const std::string& home,
-             std::function<FlightListsPanel*()> lists);
+             std::function<FlightListsPanel*()> lists, std::function<FlightFilters*()> filters = {});
   ~MapsWiring() override;
 
   MapWindowSet& Maps() { return *maps_; }
@@ -41,10 +43,15 @@ class MapsWiring : public MapListsSide {
   int MonitorMode() const override;
   std::string MonitoredAirportText() const override;
   int MonitoredAirportTag() const override;
+  bool FlightPassesFilters(int lineIndex) override;
+  bool ShowAirlineFlights() const override;
+  bool ShowGeneralAviationFlights() const override;
+  void ShowAllFlightClasses() override;
 
  private:
   Tfligmodu& fligmodu_;
   std::function<FlightListsPanel*()> lists_;
+  std::function<FlightFilters*()> filters_;
   std::unique_ptr<MapWindowSet> maps_;
   std::unique_ptr<MapCommands> commands_;
 };

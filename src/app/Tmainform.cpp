@@ -23,7 +23,10 @@
 #include "flightdata/MainThreadHandOver.h"
 #include "flightdata/ServerInterface.h"
 #include "flightdata/Tfligmodu.h"
+#include "lists/FlightFilters.h"
 #include "lists/FlightListsPanel.h"
+#include "lists/TAdvaForm.h"
+#include "lists/Tfleeform.h"
 #include "lists/ReferenceImageSource.h"
 #include "platform/AppPaths.h"
 #include "platform/AsyncFetch.h"
@@ -131,6 +134,7 @@ Tmainform::~Tmainform() {
   // The module outlives the window: it must not keep talking to this status bar.
   fligmodu_.SetStatusSink(nullptr);
   countdown_.reset();
+  filters_.reset();
   async_.reset();
 }
 
@@ -189,7 +193,7 @@ void Tmainform::BuildMenusAndToolBars() {
   avoid->setShortcut(QKeySequence(Qt::Key_F9));
   AddAction(map, "Hide Small Airports", "HideSmallAirports1");
 
-  QMenu* tools = menuBar()->addMenu("&Tools");
+  QMenu* tools = toolsMenu_ = menuBar()->addMenu("&Tools");
   downloadAction_ = AddAction(tools, "Download Internet Data", "DownloadInternetData1", true);
   downloadAction_->setCheckable(true);
   downloadAction_->setChecked(true);
@@ -243,16 +247,31 @@ void Tmainform::AttachModules(Tbasemodu& basemodu, TDownloadWorker& worker, Http
   async_ = std::make_unique<AsyncFetch>(fetcher);
   countdown_ = std::make_unique<TUpdateCountdown>(fligmodu_, countdownSide_, async_.get());
   images_ = std::make_unique<ReferenceImageSource>(fligmodu_.Store, basemodu.Reference());
-  // No filters yet: every flight passes and Fleet Watch is empty.
   lists_ = new FlightListsPanel(fligmodu_, images_.get(), nullptr, sideHolder_);
   lists_->setObjectName("InspectorBar1Panel");
   sideHolder_->layout()->addWidget(lists_);
+  // The filters install themselves as the panel's host; the two windows are made once and only shown.
+  advaForm_ = new TAdvaForm(this);
+  fleetForm_ = new Tfleeform(this);
+  filters_ = std::make_unique<FlightFilters>(fligmodu_, *lists_, *advaForm_, *fleetForm_, &basemodu.Reference(),
+                                             async_.get(), AppDir() + "data/D006.dat");
+  if (auto* advanced = findChild<QAction*>("AdvancedFilters1")) {
+    advanced->setEnabled(true);
+    connect(advanced, &QAction::triggered, this, [this] {
+      advaForm_->show();
+      advaForm_->raise();
+    });
+  }
+  if (auto* setup = findChild<QAction*>("FleetWatchSetup1")) {
+    setup->setEnabled(true);
+    connect(setup, &QAction::triggered, this, [this] { filters_->ShowFleetSetup(); });
+  }
   sideHolder_->setMinimumWidth(lists_->minimumSizeHint().width());
   splitter_->setSizes({std::max(kListsPanelWidth, sideHolder_->minimumWidth()), width()});
   // The holder follows the panel, so hiding the panel gives its room to the maps.
   QAction* tools = lists_->FlightToolsAction();
   connect(tools, &QAction::toggled, sideHolder_, &QWidget::setVisible);
-  viewMenu_->insertAction(viewMenu_->actions().value(0), tools);
+  toolsMenu_->insertAction(toolsMenu_->actions().value(0), tools);
   toolBar1_->insertAction(toolBar1_->actions().value(0), tools);
   addAction(tools);
 

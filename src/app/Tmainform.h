@@ -21,11 +21,14 @@ class QToolBar;
 namespace skyloom {
 
 class AsyncFetch;
+class FlightFilters;
 class FlightListsPanel;
 class HttpFetcher;
 class ReferenceImageSource;
 class StatusPanels;
+class TAdvaForm;
 class TDownloadWorker;
+class Tfleeform;
 class Tbasemodu;
 class Tfligmodu;
 
@@ -50,6 +53,11 @@ class Tmainform : public QMainWindow {
   AsyncFetch* Background() const { return async_.get(); }
   QMdiArea* MdiArea() const { return mdi_; }
   FlightListsPanel* ListsPanel() const { return lists_; }
+  // The filters over the lists panel, the "Advanced Filters" window and the Fleet Watch editor (after
+  // AttachModules).
+  FlightFilters* Filters() const { return filters_.get(); }
+  TAdvaForm* AdvaForm() const { return advaForm_; }
+  Tfleeform* FleetForm() const { return fleetForm_; }
   QAction* DownloadInternetData() const { return downloadAction_; }
   QAction* CloseAll() const { return closeAllAction_; }
   QAction* StartMapServerAction() const { return mapServerAction_; }
@@ -104,9 +112,13 @@ class Tmainform : public QMainWindow {
   QMdiArea* mdi_ = nullptr;
   StatusPanels* panels_ = nullptr;
   FlightListsPanel* lists_ = nullptr;
+  TAdvaForm* advaForm_ = nullptr;
+  Tfleeform* fleetForm_ = nullptr;
+  std::unique_ptr<FlightFilters> filters_;
   QWidget* sideHolder_ = nullptr;
   QSplitter* splitter_ = nullptr;
   QMenu* viewMenu_ = nullptr;
+  QMenu* toolsMenu_ = nullptr;
   QToolBar* toolBar1_ = nullptr;
   QAction* downloadAction_ = nullptr;
   QAction* closeAllAction_ = nullptr;

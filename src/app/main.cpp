@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
 
   Tfligmodu fligmodu;
   Tmainform mainform(fligmodu);
-  MapsWiring maps(mainform, mainform.MdiArea(), fligmodu, AppDir(), [&mainform] { return mainform.ListsPanel(); });
+  MapsWiring maps(mainform, mainform.MdiArea(), fligmodu, AppDir(), [&mainform] { return mainform.ListsPanel(); },
+                  [&mainform] { return mainform.Filters(); });
   guard.OnActivate([&mainform] { mainform.BringToFront(); });
 
   splash->AddLine("Loading Databases...");

@@ -115,13 +115,11 @@ void MergeBlockedList(Tfligmodu& mod, const std::string& reply) {
   for (auto& item : items) item = Trim(item);
 
   mod.Store.SetPermittedBlockedIds(items.front());
+  std::unordered_set<std::string> present(mod.FleetEntries.begin(), mod.FleetEntries.end());
   for (auto& id : Split(items.front(), ',')) {
     // The list ends with a comma; the empty piece after it is no identifier.
     if (id.empty()) continue;
-    bool present = false;
-    for (const auto& existing : mod.FleetWatchList)
-      if (existing == id) present = true;
-    if (!present) mod.FleetWatchList.push_back(id);
+    if (present.insert(id).second) mod.FleetEntries.push_back(id);
   }
 
   if (items.size() < 2) return;

@@ -46,6 +46,10 @@ class MapLink {
   virtual void CenterOnSymbol(int mapIndex) {}
   // The active map window's hovered object becomes this symbol and its panel timer restarts.
   virtual void ShowSymbolInfo(int mapIndex) {}
+  // Centres the active map window on a position in globe units.
+  virtual void CenterOnPosition(int lon, int lat) {}
+  // The filters changed: the active map window's flight labels are arranged anew and its symbols redrawn.
+  virtual void RefreshActiveFlightSymbols() {}
 };
 
 // The link used while no map window set is installed: no windows, every request ignored.

@@ -32,8 +32,9 @@ class Tfligmodu {
   FlightSelection Selection;
   // Set while a load runs; the map windows draw no flight symbols meanwhile.
   bool Processing = false;
-  // Identifier patterns of the Fleet Watch list.
-  std::vector<std::string> FleetWatchList;
+  // The Fleet Watch entries (registrations, identifiers, identifier patterns) in the order the user gave them;
+  // the blocked list adds its permitted identifiers here.
+  std::vector<std::string> FleetEntries;
 
   // The status bar and the map windows as the loader and the lists see them. The application installs its
   // own; until then messages are dropped and there are no map windows.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,9 +13,11 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "flightdata/Tfligmodu.h"
+#include "lists/FilterComboBox.h"
 #include "lists/FlightCellPainter.h"
 #include "lists/FlightGridColumns.h"
 #include "lists/FlightGridModel.h"
@@ -24,6 +27,7 @@
 #include "lists/ListsHost.h"
 #include "lists/MonitorArea.h"
 #include "lists/MonitorLists.h"
+#include "lists/SearchPage.h"
 #include "lists/UpperCaseValidator.h"
 #include "platform/DebugLog.h"
 #include "platform/Text.h"
@@ -41,6 +45,23 @@ QComboBox* UpperCaseBox(const char* name, const char* hint, QWidget* parent) {
   box->setToolTip(hint);
   box->lineEdit()->setValidator(new UpperCaseValidator(box));
   return box;
+}
+
+QToolButton* FinderButton(const char* name, const char* hint, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setText("...");
+  b->setToolTip(hint);
+  // The finder window comes later; until then the button stays off.
+  b->setEnabled(false);
+  return b;
+}
+
+QPushButton* Button(const char* name, const char* text, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  return b;
 }
 
 QLabel* CaptionBar(const QString& text, QWidget* parent) {
@@ -78,12 +99,9 @@ FlightListsPanel::FlightListsPanel(Tfligmodu& fligmodu, const FlightImageSource*
   inspectorBar_->tabBar()->setUsesScrollButtons(false);
   inspectorBar_->tabBar()->setElideMode(Qt::ElideNone);
   inspectorBar_->addTab(BuildMonitorPage(), "Airport/Fleet Monitor");
-  auto* searchPage = new QWidget;
-  searchPage->setObjectName("SearchPage");
-  auto* searchLayout = new QVBoxLayout(searchPage);
-  searchLayout->setContentsMargins(0, 0, 0, 0);
-  searchLayout->addWidget(Grid(FlightGridId::StringGrid4));
-  inspectorBar_->addTab(searchPage, "Flight Search");
+  searchPage_ = new SearchPage(fligmodu_, lists_, Grid(FlightGridId::StringGrid4));
+  connect(searchPage_, &SearchPage::SelectFlightRequested, this, [this](int record) { SelectFlight(record, false); });
+  inspectorBar_->addTab(searchPage_, "Flight Search");
   auto* followedPage = new QWidget;
   followedPage->setObjectName("FollowedPage");
   auto* followedLayout = new QVBoxLayout(followedPage);
@@ -136,21 +154,33 @@ QWidget* FlightListsPanel::BuildMonitorPage() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  // The filter boxes are read by the monitor; their own behaviour belongs to the airline and airport filter.
+  // The filter bar: the monitor reads its boxes; what its controls do belongs to the filters.
   auto* filters = new QWidget(page);
   filters->setObjectName("FilterBar");
-  auto* filterLayout = new QHBoxLayout(filters);
+  auto* filterLayout = new QGridLayout(filters);
   filterLayout->setContentsMargins(2, 2, 2, 2);
-  filterLayout->addWidget(new QLabel("Filter by Airline", filters));
-  airlineBox_ = UpperCaseBox("ComboBox10", "Enter an Airline 2 or 3 Letter Code", filters);
-  filterLayout->addWidget(airlineBox_);
-  filterLayout->addWidget(new QLabel("Filter by Airport", filters));
-  airportBox_ = UpperCaseBox("ComboBox11", "Enter an Airport 3 or 4 Letter Code", filters);
-  filterLayout->addWidget(airportBox_);
+  filterLayout->setHorizontalSpacing(4);
+  filterLayout->setVerticalSpacing(2);
+  airlineBox_ = new FilterComboBox("ComboBox10", "Enter an Airline 2 or 3 Letter Code", filters);
+  airlineFinder_ = FinderButton("SpeedButton50", "Find Airline", filters);
+  airportBox_ = new FilterComboBox("ComboBox11", "Enter an Airport 3 or 4 Letter Code", filters);
+  airportFinder_ = FinderButton("SpeedButton51", "Find Airline", filters);
+  updateButton_ = Button("Toolbutton48", "Update", filters);
   fleetWatchBox_ = new QCheckBox("FleetWatch", filters);
   fleetWatchBox_->setObjectName("CheckBox9");
-  filterLayout->addWidget(fleetWatchBox_);
-  filterLayout->addStretch(1);
+  setupButton_ = Button("Button7", "Setup...", filters);
+  showAllButton_ = Button("Button2", "Show All", filters);
+  filterLayout->addWidget(new QLabel("Filter by Airline", filters), 0, 0);
+  filterLayout->addWidget(airlineBox_, 0, 1);
+  filterLayout->addWidget(airlineFinder_, 0, 2);
+  filterLayout->addWidget(new QLabel("Filter by Airport", filters), 1, 0);
+  filterLayout->addWidget(airportBox_, 1, 1);
+  filterLayout->addWidget(airportFinder_, 1, 2);
+  filterLayout->addWidget(updateButton_, 0, 3);
+  filterLayout->addWidget(showAllButton_, 1, 3);
+  filterLayout->addWidget(fleetWatchBox_, 0, 4);
+  filterLayout->addWidget(setupButton_, 1, 4);
+  filterLayout->setColumnStretch(5, 1);
   layout->addWidget(filters);
 
   weatherPanel_ = new QWidget(page);
@@ -287,7 +317,11 @@ void FlightListsPanel::Loadgrid() {
     for (std::size_t pos = 0; pos < list->size(); ++pos) {
       const int record = (*list)[pos];
       if (record >= 0 && record < store.Count() && !store.Get(record).empty() && store.Get(record)[0] == 'A') {
-        Grid(id)->SetCurrentRow(static_cast<int>(pos) + 1);
+        FlightGridView* grid = Grid(id);
+        grid->SetCurrentRow(static_cast<int>(pos) + 1);
+        // Selecting a row scrolls only when the row changes and the grid is visible: the highlighted flight
+        // must be in view after every load, wherever the list put it.
+        grid->scrollTo(grid->currentIndex());
         break;
       }
     }

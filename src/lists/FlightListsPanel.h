@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "flightdata/FlightSelection.h"
+#include "lists/FilterComboBox.h"
 #include "lists/FlightRowLists.h"
 
 class QAction;
@@ -16,6 +17,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QToolButton;
 
 namespace skyloom {
 
@@ -25,6 +27,7 @@ class FlightImageSource;
 class FlightLegends;
 class ListsHost;
 class MonitorArea;
+class SearchPage;
 class Tfligmodu;
 
 class FlightListsPanel : public QWidget {
@@ -39,12 +42,19 @@ class FlightListsPanel : public QWidget {
   // --- controls ---
   QTabWidget* InspectorBar1() const { return inspectorBar_; }
   FlightGridView* Grid(FlightGridId id) const { return grids_[static_cast<std::size_t>(id)]; }
-  QComboBox* ComboBox10() const { return airlineBox_; }  // airline filter
-  QComboBox* ComboBox11() const { return airportBox_; }  // airport filter
+  FilterComboBox* ComboBox10() const { return airlineBox_; }  // airline filter
+  FilterComboBox* ComboBox11() const { return airportBox_; }  // airport filter
+  QToolButton* SpeedButton50() const { return airlineFinder_; }
+  QToolButton* SpeedButton51() const { return airportFinder_; }
+  QPushButton* Toolbutton48() const { return updateButton_; }  // "Update"
   QCheckBox* CheckBox9() const { return fleetWatchBox_; }
+  QPushButton* Button7() const { return setupButton_; }  // "Setup..."
+  QPushButton* Button2() const { return showAllButton_; }  // "Show All"
   QWidget* WeatherPanel() const { return weatherPanel_; }
   QPlainTextEdit* WeatherMemo() const { return weatherMemo_; }
   MonitorArea* Monitor() const { return monitor_; }
+  // The "Flight Search" page (page 1) with its criteria, buttons and StringGrid4.
+  SearchPage* Search() const { return searchPage_; }
   QComboBox* ComboBox6() const { return locateBox_; }  // "Locate by Flight ID"
   QPushButton* Button1() const { return locateButton_; }
   QLabel* LocateResult() const { return locateResult_; }
@@ -76,6 +86,9 @@ class FlightListsPanel : public QWidget {
   // Keeps the check mark of "Flight &Tools" in line with the panel however it is shown or hidden.
   void setVisible(bool visible) override;
 
+  // The filters, once they exist (they are built over this panel's filter bar); null: every flight passes.
+  void SetHost(ListsHost* host) { host_ = host; }
+
   // Where error dialogs go; a modal message box unless replaced (tests replace it).
   void SetErrorDialog(std::function<void(const QString&)> show) { errorDialog_ = std::move(show); }
 
@@ -98,12 +111,18 @@ class FlightListsPanel : public QWidget {
   FlightCellPainter* painter_ = nullptr;
   std::array<FlightGridView*, kFlightGridCount> grids_{};
   QTabWidget* inspectorBar_ = nullptr;
-  QComboBox* airlineBox_ = nullptr;
-  QComboBox* airportBox_ = nullptr;
+  FilterComboBox* airlineBox_ = nullptr;
+  FilterComboBox* airportBox_ = nullptr;
+  QToolButton* airlineFinder_ = nullptr;
+  QToolButton* airportFinder_ = nullptr;
+  QPushButton* updateButton_ = nullptr;
   QCheckBox* fleetWatchBox_ = nullptr;
+  QPushButton* setupButton_ = nullptr;
+  QPushButton* showAllButton_ = nullptr;
   QWidget* weatherPanel_ = nullptr;
   QPlainTextEdit* weatherMemo_ = nullptr;
   MonitorArea* monitor_ = nullptr;
+  SearchPage* searchPage_ = nullptr;
   QComboBox* locateBox_ = nullptr;
   QPushButton* locateButton_ = nullptr;
   QLabel* locateResult_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
-// Turns typed text into upper case as it is entered (the identifier and code boxes of the lists).
+// Turns typed text into upper case as it is entered (the identifier and code boxes of the lists). ASCII letters
+// only, like every upper-casing of codes and identifiers in the client.
 #include <QValidator>
 
 namespace skyloom {
@@ -9,7 +10,8 @@ class UpperCaseValidator : public QValidator {
  public:
   using QValidator::QValidator;
   State validate(QString& input, int&) const override {
-    input = input.toUpper();
+    for (QChar& c : input)
+      if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
     return Acceptable;
   }
 };

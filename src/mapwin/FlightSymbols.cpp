@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "flightdata/FlightStore.h"
 #include "flightdata/MapLink.h"
@@ -24,26 +26,72 @@ namespace skyloom {
 namespace {
 
 // Padding adds characters up to the width; cutting keeps the field inside it, so later positions never shift.
-std::string FitLeft(std::string s, std::size_t w, char c) {
-  if (s.size() > w) s.resize(w);
-  if (s.size() < w) s.insert(0, w - s.size(), c);
-  return s;
+void AppendFitLeft(std::string& out, std::string_view s, std::size_t w, char c) {
+  if (s.size() > w) s = s.substr(0, w);
+  out.append(w - s.size(), c);
+  out.append(s);
 }
-std::string FitRight(std::string s, std::size_t w) {
-  if (s.size() > w) s.resize(w);
-  if (s.size() < w) s.append(w - s.size(), ' ');
-  return s;
+void AppendFitRight(std::string& out, std::string_view s, std::size_t w) {
+  if (s.size() > w) s = s.substr(0, w);
+  out.append(s);
+  out.append(w - s.size(), ' ');
 }
 
-std::string LineField(int line) { return line >= 0 && line <= LINE_INDEX_MAX ? ZeroPad(line, 6) : std::string(6, ' '); }
+void AppendLineField(std::string& out, int line) {
+  if (line < 0 || line > LINE_INDEX_MAX) {
+    out.append(6, ' ');
+    return;
+  }
+  char digits[6];
+  for (int k = 5; k >= 0; --k, line /= 10) digits[k] = static_cast<char>('0' + line % 10);
+  out.append(digits, 6);
+}
+
+std::string LineField(int line) {
+  std::string field;
+  AppendLineField(field, line);
+  return field;
+}
 
 // Positions 4-7 of an old title when they are a code and three digits; the creation default otherwise.
-std::string CodeAndDistance(const std::string& old) {
+std::string_view CodeAndDistance(std::string_view old) {
   if (old.size() < 7) return "0008";
-  std::string field = old.substr(3, 4);
+  const std::string_view field = old.substr(3, 4);
   for (char c : field)
     if (c < '0' || c > '9') return "0008";
   return field;
+}
+
+// The label text without the exception guard: appended to `out`, each line trimmed as it is joined.
+void AppendFlightLabelText(std::string& out, const FlightStore& s, int i) {
+  out += TrimView(s.FlightId(i));
+  const std::string alt = s.Altitude(i);
+  const std::string_view altView = TrimView(alt);
+  const std::string type = s.AircraftType(i);
+  const std::string_view typeView = TrimView(type);
+  if (!altView.empty() || !typeView.empty()) {
+    out += '\n';
+    // "FL350 B738", "9500FT", "B738": the altitude and the type with one blank between them when both stand.
+    if (!altView.empty()) {
+      if (altView.size() > 4) {
+        out += "FL";
+        out += altView.substr(0, 3);
+      } else {
+        out += altView;
+        out += "FT";
+      }
+      if (!typeView.empty()) out += ' ';
+    }
+    out += typeView;
+  }
+  const std::string origin = s.Origin(i), destination = s.Destination(i);
+  const std::string_view o = TrimView(origin), d = TrimView(destination);
+  if (!o.empty() || !d.empty()) {
+    out += '\n';
+    out += o.empty() ? std::string_view("-") : o;
+    out += ' ';
+    out += d.empty() ? std::string_view("-") : d;
+  }
 }
 
 QFont PixelFont(const char* windowsName, int points) {
@@ -58,14 +106,7 @@ QFont PixelFont(const char* windowsName, int points) {
 std::string FlightLabelText(const FlightStore& s, int i) {
   std::string text;
   try {
-    text = Trim(s.FlightId(i));
-    const std::string alt = Trim(s.Altitude(i));
-    const std::string type = Trim(s.AircraftType(i));
-    std::string altText;
-    if (!alt.empty()) altText = alt.size() > 4 ? "FL" + alt.substr(0, 3) : alt + "FT";
-    if (!altText.empty() || !type.empty()) text += "\n" + Trim(altText + " " + type);
-    const std::string o = Trim(s.Origin(i)), d = Trim(s.Destination(i));
-    if (!o.empty() || !d.empty()) text += "\n" + (o.empty() ? "-" : o) + " " + (d.empty() ? "-" : d);
+    AppendFlightLabelText(text, s, i);
   } catch (const std::exception& e) {
     // The text ends where it stands.
     Log(std::string("FlightLabelText: ") + e.what());
@@ -76,27 +117,51 @@ std::string FlightLabelText(const FlightStore& s, int i) {
 std::string CreationTitle(int code, int line) { return "000" + std::to_string(code) + "00809990" + LineField(line); }
 
 std::string FlightSymbolTitle(const std::string& old, const FlightStore& s, int i) {
-  std::string text = FlightLabelText(s, i);
+  // Placing runs for every flight on every window after each load: one text buffer per thread, one
+  // allocation for the title.
+  thread_local std::string text;
+  text.clear();
+  try {
+    AppendFlightLabelText(text, s, i);
+  } catch (const std::exception& e) {
+    Log(std::string("FlightLabelText: ") + e.what());
+  }
   if (text.size() > LABEL_TEXT_MAX) text.resize(LABEL_TEXT_MAX);
   int n = 0;
   std::size_t m = 0, start = 0;
-  while (start <= text.size()) {
-    std::size_t lf = text.find('\n', start);
-    if (lf == std::string::npos) lf = text.size();
-    const std::string piece = Trim(text.substr(start, lf - start));
+  const std::string_view all = text;
+  while (start <= all.size()) {
+    std::size_t lf = all.find('\n', start);
+    if (lf == std::string_view::npos) lf = all.size();
+    const std::string_view piece = TrimView(all.substr(start, lf - start));
     if (!piece.empty()) {
       ++n;
       m = std::max(m, piece.size());
     }
     start = lf + 1;
   }
-  const std::string id = Trim(s.FlightId(i));
+  const std::string idText = s.FlightId(i);
+  const std::string_view id = TrimView(idText);
   const std::string trend = s.VerticalTrend(i);
-  const std::string trendField = trend == "+" || trend == "-" ? trend : "0";
-  return std::to_string(std::min(n, 9)) + ZeroPad(static_cast<long long>(std::min<std::size_t>(m, 99)), 2) +
-         CodeAndDistance(old) + "0" + FitLeft(Trim(s.Heading(i)), 3, '0') + (IsGeneralAviationId(id) ? "1" : "0") +
-         trendField + FitRight(id, 10) + FitRight(Trim(s.Origin(i)), 4) + FitRight(Trim(s.Destination(i)), 4) +
-         LineField(i) + text;
+  const std::string heading = s.Heading(i), origin = s.Origin(i), destination = s.Destination(i);
+  const std::size_t width = std::min<std::size_t>(m, 99);
+
+  std::string title;
+  title.reserve(TITLE_LINE_POS + 6 + text.size());
+  title += static_cast<char>('0' + std::min(n, 9));
+  title += static_cast<char>('0' + width / 10);
+  title += static_cast<char>('0' + width % 10);
+  title += CodeAndDistance(old);
+  title += '0';
+  AppendFitLeft(title, TrimView(heading), 3, '0');
+  title += IsGeneralAviationId(id) ? '1' : '0';
+  title += trend == "+" || trend == "-" ? trend[0] : '0';
+  AppendFitRight(title, id, 10);
+  AppendFitRight(title, TrimView(origin), 4);
+  AppendFitRight(title, TrimView(destination), 4);
+  AppendLineField(title, i);
+  title += text;
+  return title;
 }
 
 TGlobeObject* AddFlightSymbol(const FlightLayers& l, int line, int initialCode) {

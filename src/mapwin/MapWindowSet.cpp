@@ -470,4 +470,15 @@ void MapWindowSet::ShowSymbolInfo(int mapIndex) {
   form->View().PanelTimer().Restart();
 }
 
+void MapWindowSet::CenterOnPosition(int lon, int lat) {
+  if (TglobForm* form = ActiveForm()) form->View().Globe().CenterOnLL(lon, lat);
+}
+
+void MapWindowSet::RefreshActiveFlightSymbols() {
+  TglobForm* form = ActiveForm();
+  if (!form) return;
+  ArrangeFlightLabels(*form);
+  form->View().Globe().Redraw();
+}
+
 }  // namespace skyloom

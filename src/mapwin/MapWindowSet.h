@@ -92,6 +92,8 @@ class MapWindowSet : public QObject, public MapLink {
   void MarkSelectedSymbol(int mapIndex) override;
   void CenterOnSymbol(int mapIndex) override;
   void ShowSymbolInfo(int mapIndex) override;
+  void CenterOnPosition(int lon, int lat) override;
+  void RefreshActiveFlightSymbols() override;
 
   // ---- the flight layer ----
   // Title and position of one flight's symbol in every window.

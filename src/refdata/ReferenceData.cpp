@@ -13,6 +13,8 @@ namespace skyloom {
 
 namespace {
 
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 // Shows the hourglass for as long as a table loads, also when the load fails.
 class BusyCursor {
  public:
@@ -210,6 +212,8 @@ std::string ReferenceData::AirlineNameOfFlight(std::string_view flightId) const 
 std::string ReferenceData::AirlineThreeCode(std::string_view code) const {
   if (Blank(code)) return {};
   if (code.size() == 3) return std::string(code);
+  // A letter in third place means the text already starts with a three-letter code (DLH400 stays DLH400).
+  if (code.size() > 3 && IsAsciiLetter(code[2])) return std::string(code);
   const auto row = airlines_.FindKey("iTWOCODE", code.substr(0, 2));
   if (!row) return std::string(code);
   return std::string(airlines_.Text(*row, "THREECODE")) + std::string(code.size() > 2 ? code.substr(2) : std::string_view());

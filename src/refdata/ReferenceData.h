@@ -41,6 +41,9 @@ class ReferenceData {
 
   // --- look-ups; a blank key gives an empty result ---
   std::string AirlineNameOfFlight(std::string_view flightId) const;
+  // A text whose length is not 3, whose third character is missing or no letter and whose first two characters
+  // are a known two-letter code becomes that airline's three-letter code + the text from the third character on
+  // (AA -> AAL, LH400 -> DLH400); anything else stays as it is.
   std::string AirlineThreeCode(std::string_view code) const;
   std::string AircraftName(std::string_view designator) const;
   // The airport or navaid whose IDENT4 equals the key (IDENT3 is not searched).

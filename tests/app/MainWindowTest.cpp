@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QComboBox>
 #include <QLabel>
@@ -30,7 +31,10 @@
 #include "flightdata/MainThreadHandOver.h"
 #include "flightdata/ServerInterface.h"
 #include "flightdata/Tfligmodu.h"
+#include "lists/FlightFilters.h"
 #include "lists/FlightListsPanel.h"
+#include "lists/TAdvaForm.h"
+#include "lists/Tfleeform.h"
 #include "platform/AppPaths.h"
 #include "platform/CurlHttpFetcher.h"
 #include "platform/HttpFetch.h"
@@ -255,6 +259,22 @@ TEST_F(HomeFolder, StatusTextsFitAtTheDefaultWindowSize) {
   EXPECT_EQ(StatusLabel(form, 4)->geometry().right(), form.Panels()->width() - 1);
 }
 
+TEST_F(HomeFolder, FlightToolsSwitchIsTheFirstEntryOfTheToolsMenu) {
+  NoServer none;
+  WiredWindow w(home_ + "data/", none);
+  Tmainform& form = w.form;
+  QMenu* toolsMenu = nullptr;
+  for (QAction* top : form.menuBar()->actions())
+    if (top->text() == "&Tools") toolsMenu = top->menu();
+  ASSERT_NE(toolsMenu, nullptr);
+  ASSERT_FALSE(toolsMenu->actions().isEmpty());
+  QAction* first = toolsMenu->actions().first();
+  EXPECT_EQ(first->text().toStdString(), "Flight &Tools");
+  EXPECT_TRUE(first->isChecked()) << "the panel is visible at start";
+  for (QAction* top : form.menuBar()->actions())
+    if (top->menu() && top->menu() != toolsMenu) EXPECT_FALSE(top->menu()->actions().contains(first)) << top->text().toStdString();
+}
+
 // The lists panel is a splitter side: at 1280 x 800 no caption of it is cut, and the user can widen it.
 TEST_F(HomeFolder, ListsPanelShowsEveryCaptionWholeAndCanBeWidened) {
   NoServer none;
@@ -382,6 +402,44 @@ TEST_F(HomeFolder, WindowRepaintsWhileAMetarFetchIsSlow) {
   metar.Release();
   ServeUntil([&] { return !form.ListsPanel()->WeatherMemo()->toPlainText().isEmpty(); });
   EXPECT_EQ(form.ListsPanel()->WeatherMemo()->toPlainText().toStdString(), "EGLL 131050Z 24012KT 9999 FEW030");
+}
+
+}  // namespace
+}  // namespace skyloom
+
+namespace skyloom {
+namespace {
+
+// The filters as the window wires them: the Fleet Watch file of the home folder, Fleet Watch compiled after
+// every load through the lists' side of the loader, the Tools menu's two filter windows.
+TEST_F(HomeFolder, FiltersReadTheFleetFileRecompileAfterEachLoadAndOpenFromTheToolsMenu) {
+  std::ofstream(home_ + "data/D006.dat", std::ios::binary) << " aal* \r\n\r\nN123AB\r\n";
+  NoServer background;
+  WiredWindow w(home_ + "data/", background);
+  ASSERT_NE(w.form.Filters(), nullptr);
+  EXPECT_EQ(w.mod.FleetEntries, (std::vector<std::string>{"aal*", "N123AB"}));
+
+  auto line = [](const char* id) {
+    std::string l = std::string("A") + id;
+    l.resize(180, ' ');
+    return l;
+  };
+  w.mod.Store.MutableLines() = {line("AAL1"), line("DLH2")};
+  w.form.Downloads().FlightLoadHost().RebuildFleetWatch();
+  EXPECT_TRUE(w.form.Filters()->InFleetIds("AAL1"));
+  EXPECT_FALSE(w.form.Filters()->InFleetIds("DLH2"));
+  EXPECT_TRUE(w.form.Filters()->InFleetIds("n123ab"));
+
+  auto* advanced = w.form.findChild<QAction*>("AdvancedFilters1");
+  auto* setup = w.form.findChild<QAction*>("FleetWatchSetup1");
+  ASSERT_TRUE(advanced && setup);
+  ASSERT_TRUE(advanced->isEnabled() && setup->isEnabled());
+  advanced->trigger();
+  EXPECT_TRUE(w.form.AdvaForm()->isVisible());
+  EXPECT_EQ(w.form.AdvaForm()->windowTitle().toStdString(), "Advanced Filters");
+  setup->trigger();
+  EXPECT_TRUE(w.form.FleetForm()->isVisible());
+  EXPECT_EQ(w.form.FleetForm()->windowTitle().toStdString(), "Fleet Watch Setup");
 }
 
 }  // namespace

@@ -68,6 +68,63 @@ TEST_F(AviationTest, NdbIsAPlusFromThirtyMillionAndRingsWithALabelBelow) {
   EXPECT_EQ(Labels().Items.size(), 1u) << "the same object and layer are recorded once";
 }
 
+// A title without a line feed has nothing before one: it is measured on the canvas and two font sizes high.
+TEST_F(AviationTest, NdbTitleWithoutLineFeedTakesTheTwoLineHeight) {
+  auto* ndb = Point(Kind(TPointPresenterType::ppndb, TTitleAlignment::taBottom), "KLOTEN");
+  SetAltitude(29999999);
+  const QPoint d = Pixel(ndb->Get(0));
+  Draw(*ndb);
+  const int fs = ndb->Presenter()->TitleFont().FontSize();
+  ASSERT_NE(ndb->TitleRect, NO_TITLE_RECT);
+  EXPECT_EQ(ndb->TitleRect.Top, d.y() + 15 - 1);
+  EXPECT_EQ(ndb->TitleRect.Bottom, d.y() + 15 + 2 * fs + 2);
+}
+
+// Rings span the box (x - r, y - r, x + r, y + r) without its right and bottom edges; closed outlines keep every
+// corner pixel.
+TEST_F(AviationTest, RingsAndClosedOutlinesKeepTheirOuterPixels) {
+  auto* ndb = Point(Kind(TPointPresenterType::ppndb), "K\nK");
+  SetAltitude(29999999);
+  const QPoint d = Pixel(ndb->Get(0));
+  Draw(*ndb);
+  for (int r : {10, 5}) {
+    EXPECT_TRUE(Lit(d.x() - r, d.y()) && Lit(d.x() + r - 1, d.y())) << r;
+    EXPECT_TRUE(Lit(d.x(), d.y() - r) && Lit(d.x(), d.y() + r - 1)) << r;
+  }
+  EXPECT_EQ(LitBox(), QRect(QPoint(d.x() - 10, d.y() - 10), QPoint(d.x() + 9, d.y() + 9)));
+
+  ndb->SetHidden(true);
+  auto* fix = Point(Kind(TPointPresenterType::ppfix), "F");
+  SetAltitude(14999999);
+  const QPoint f = Pixel(fix->Get(0));
+  Draw(*fix);
+  for (QPoint corner : {QPoint(4, 4), QPoint(0, -4), QPoint(-4, 4)})
+    EXPECT_TRUE(Lit(f.x() + corner.x(), f.y() + corner.y())) << corner.x() << "," << corner.y();
+  EXPECT_EQ(LitBox(), QRect(QPoint(f.x() - 4, f.y() - 4), QPoint(f.x() + 4, f.y() + 4)));
+}
+
+// The generated layers give their label presenters a title font of size 9: the box of a two-line title (two
+// font sizes high) must hold both lines of the label font, descenders included. Size 7 did not.
+TEST_F(AviationTest, TwoLineNavaidLabelStaysInsideItsBox) {
+  auto* p = Kind(TPointPresenterType::ppndb, TTitleAlignment::taBottom);
+  p->TitleFont().SetFontSize(9);
+  auto* ndb = Point(p, "GPY\nGypsy Quay jetty");
+  SetAltitude(29999999);
+  const QPoint d = Pixel(ndb->Get(0));
+  Draw(*ndb);
+  const TGlobeRect r = ndb->TitleRect;
+  ASSERT_NE(r, NO_TITLE_RECT);
+  int inside = 0, outside = 0;
+  // Below the rings (radius 10): only the label's pixels.
+  for (int y = d.y() + 11; y <= r.Bottom + 12; ++y)
+    for (int x = r.Left - 12; x <= r.Right + 12; ++x) {
+      if (!Lit(x, y)) continue;
+      (x < r.Left || x > r.Right || y < r.Top || y > r.Bottom ? outside : inside)++;
+    }
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(outside, 0) << "label rectangle rows " << r.Top - d.y() << " ... " << r.Bottom - d.y();
+}
+
 TEST_F(AviationTest, FixTitleTurnsLowerCaseOnlyWhenItsLabelIsPlaced) {
   auto* fix = Point(Kind(TPointPresenterType::ppfix, TTitleAlignment::taTop), "ABBOT");
   SetAltitude(15000000);

@@ -73,6 +73,43 @@ TEST_F(PointPresenterTest, ShapesHaveTheirCornersAndTips) {
   EXPECT_TRUE(LitBox().isNull());
 }
 
+TEST_F(PointPresenterTest, ImageGivenByTheCallerIsStretchedToThePointSize) {
+  QImage picture(20, 10, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  p->PointType = TPointPresenterType::ppImage;
+  p->SetImage(&picture);
+  ASSERT_NE(p->Image(), nullptr);
+  Draw(*o);
+  // Half width 3, half height round(10 * 3 / 20) = 2.
+  EXPECT_EQ(LitBox(), QRect(QPoint(at.x() - 3, at.y() - 2), QPoint(at.x() + 2, at.y() + 1)));
+  EXPECT_EQ(picture.pixel(0, 0), QColor(Qt::red).rgb()) << "the caller's picture is not changed";
+  p->SetImage(nullptr);
+  EXPECT_EQ(p->Image(), nullptr);
+  Draw(*o);
+  EXPECT_TRUE(LitBox().isNull()) << "without a picture ppImage draws nothing";
+}
+
+TEST_F(PointPresenterTest, PolygonShapesLightEveryCorner) {
+  p->SetPointSize(10);  // half size 5
+  struct Case {
+    TPointPresenterType type;
+    std::vector<QPoint> corners;  // relative to the point
+  } cases[] = {
+      {TPointPresenterType::ppDiamond, {{0, -5}, {5, 0}, {0, 5}, {-5, 0}}},
+      {TPointPresenterType::ppTriangleUp, {{5, 5}, {0, -5}, {-5, 5}}},
+      {TPointPresenterType::ppTriangleDown, {{-5, -5}, {0, 5}, {5, -5}}},
+      {TPointPresenterType::ppTriangleLeft, {{5, 5}, {-5, 0}, {5, -5}}},
+      {TPointPresenterType::ppTriangleRight, {{-5, -5}, {5, 0}, {-5, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    p->PointType = c.type;
+    Draw(*o);
+    for (QPoint corner : c.corners) EXPECT_TRUE(Lit(at.x() + corner.x(), at.y() + corner.y())) << corner.x() << "," << corner.y();
+    EXPECT_EQ(LitBox(), QRect(QPoint(at.x() - 5, at.y() - 5), QPoint(at.x() + 5, at.y() + 5)));
+  }
+}
+
 TEST_F(PointPresenterTest, SelectedObjectDrawsWithTheGlobesSelectionColours) {
   p->PointType = TPointPresenterType::ppSquare;
   p->SetPointSize(10);

@@ -174,7 +174,7 @@ TEST(DownloadCycle, TheWorkerFetchesTheBlockedListAndTheLoadMergesIt) {
   ASSERT_EQ(c.mod.Store.Count(), 3);
   EXPECT_EQ(c.mod.Store.FlightId(2), "N55");
   EXPECT_EQ(c.mod.Store.PermittedBlockedIds(), "N55,");
-  EXPECT_EQ(c.mod.FleetWatchList, (std::vector<std::string>{"N55"}));
+  EXPECT_EQ(c.mod.FleetEntries, (std::vector<std::string>{"N55"}));
   EXPECT_EQ(c.host.panel0, "Total: 3    In-flight: 3    Landed: 0    Planned: 0");
 }
 

@@ -170,14 +170,14 @@ TEST(BlockedList, PermitsAddsAndSkipsRecords) {
   extra.id = "N55";
   extra.registration = "N55";
   Record planned = Planned("EZY21");
-  l.mod.FleetWatchList = {"N77XY"};
+  l.mod.FleetEntries = {"N77XY"};
   l.fetcher.reply = Scrambled("N77XY,N88,;" + existing.Line() + ";" + extra.Line() + "; " + extra.Line() + " ;" +
                               planned.Line() + ";;");
   l.Load(FlightText("20261213101530", {blocked.Line(), existing.Line()}));
 
   const FlightStore& s = l.mod.Store;
   EXPECT_EQ(s.PermittedBlockedIds(), "N77XY,N88,");
-  EXPECT_EQ(l.mod.FleetWatchList, (std::vector<std::string>{"N77XY", "N88"}));
+  EXPECT_EQ(l.mod.FleetEntries, (std::vector<std::string>{"N77XY", "N88"}));
   ASSERT_EQ(s.Count(), 6) << "existing key skipped, the repeated item added once, each empty item a blank line";
   EXPECT_EQ(s.FlightId(0), "N77XY");
   EXPECT_EQ(s.Registration(0), "N77XY");

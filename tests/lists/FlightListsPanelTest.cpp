@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -235,6 +236,31 @@ TEST_F(PanelTest, AirlineModeBandsCaptionsAndNoTimeOutOrCancelled) {
   EXPECT_EQ(ListIds(lists.MonitorList2), (std::vector<std::string>{"BAW5"}));
   EXPECT_TRUE(lists.MonitorList3.empty());
   EXPECT_EQ(area->Caption(0)->text(), "  In-Flight (0)");
+}
+
+// The first in-flight flight is the current row (and the map's highlighted flight): the user must see it.
+TEST_F(PanelTest, CurrentRowAfterLoadgridIsScrolledIntoView) {
+  std::vector<Record> records;
+  for (int i = 0; i < 150; ++i) {
+    Record p = Planned("BAW" + std::to_string(100 + i));
+    p.origin = "EGLL";
+    records.push_back(p);
+  }
+  Record a = Flight('A', "BAW999", "80");
+  a.origin = "EGLL";
+  records.push_back(a);
+  panel->ComboBox11()->setEditText("EGLL");
+  Load(records);
+  for (FlightGridId id : {FlightGridId::StringGrid14, FlightGridId::StringGrid14b, FlightGridId::StringGrid14c}) {
+    FlightGridView* grid = Grid(id);
+    if (grid->CurrentRow() < 1) continue;
+    QApplication::processEvents();
+    const QRect row = grid->visualRect(grid->currentIndex());
+    EXPECT_TRUE(grid->viewport()->rect().intersects(row))
+        << "row " << grid->CurrentRow() << " at y " << row.top() << " of a viewport " << grid->viewport()->height();
+  }
+  FlightGridView* departures = Grid(FlightGridId::StringGrid14b);
+  ASSERT_GT(departures->CurrentRow(), 100) << "the in-flight departure sorts after the planned ones";
 }
 
 TEST_F(PanelTest, EmptyListShowsOneWhiteRowAndRowCountTwo) {

@@ -18,12 +18,14 @@
 
 namespace skyloom::test {
 
+// Never destroyed: at exit the application object would delete the input devices that key events create
+// after the GUI state they refer to is gone.
 inline QApplication& App() {
   static int argc = 1;
   static char name[] = "test_lists";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 // Fills the store; in-flight lines get their map index as the loader gives it.
@@ -91,9 +93,13 @@ class FakeMaps : public MapLink {
   void MarkSelectedSymbol(int m) override { marked.push_back(m); }
   void CenterOnSymbol(int m) override { centred.push_back(m); }
   void ShowSymbolInfo(int m) override { shown.push_back(m); }
+  void CenterOnPosition(int lon, int lat) override { centredOn.push_back({lon, lat}); }
+  void RefreshActiveFlightSymbols() override { ++refreshed; }
 
   bool open = true;
-  int arranged = 0;
+  int arranged = 0;   // once per Loadgrid on the monitor page
+  int refreshed = 0;  // the filters' map refreshes
+  std::vector<std::pair<int, int>> centredOn;
   std::vector<std::string> legend;
   bool showThird = false;
   std::vector<int> marked, centred, shown;

@@ -339,7 +339,9 @@ TEST_F(LabelPassTest, AHundredSymbolsOnOnePixelLeaveAtMostEightLabelsAndNoTwoOve
     }
     ++shown;
     for (std::size_t j = 0; j < all.size(); ++j)
-      if (j != i) EXPECT_FALSE(LabelRectsOverlap(all[i]->TitleRect, all[j]->TitleRect)) << i << " " << j;
+      if (j != i) {
+        EXPECT_FALSE(LabelRectsOverlap(all[i]->TitleRect, all[j]->TitleRect)) << i << " " << j;
+      }
   }
   EXPECT_GE(shown, 1);
   EXPECT_LE(shown, 8) << "eight positions around one pixel";
@@ -399,9 +401,10 @@ TEST_F(ItemPassTest, TitlesWalkThePresentersUntilTheyAreFree) {
   for (TGlobeObject* o : {a, b}) {
     if (PresenterIndex(o) == 0) continue;  // walked the whole cycle
     for (TGlobeObject* other : {a, b, far})
-      if (other != o)
+      if (other != o) {
         EXPECT_FALSE(LabelRectsOverlap(o->TitleRect, other->SymbolRect) || LabelRectsOverlap(o->TitleRect, other->TitleRect))
             << o->Title() << " over " << other->Title();
+      }
   }
   EXPECT_EQ(PresenterIndex(a), 1) << "the second title was not placed yet when the first was checked";
   EXPECT_NE(PresenterIndex(b), 1) << "the second title was on the first";

@@ -159,7 +159,9 @@ TEST(MapSetup, BadLinesStopApplyingWhereTheyStand) {
     EXPECT_EQ(r.line, c.line) << c.text;
     // Nothing after the bad line: the layers stay as creation left them.
     EXPECT_EQ(w.globe.GetLayer(LAYER_STATES)->ObjectCount(), 0) << c.line;
-    if (c.line < 2) EXPECT_EQ(w.globe.ScaleFactor(), scaleBefore) << c.line;
+    if (c.line < 2) {
+      EXPECT_EQ(w.globe.ScaleFactor(), scaleBefore) << c.line;
+    }
   }
   // A text cut short before the night-shade line is bad there.
   Window w(home, 800, 600);

@@ -215,7 +215,9 @@ TEST_F(MapWindowSetTest, LayerItemsWithoutDataAreDisabledAndSaySo) {
   for (const Row& r : rows) {
     QAction* a = A(r.item);
     EXPECT_EQ(a->isEnabled(), r.hasData) << r.item;
-    if (!r.hasData) EXPECT_EQ(a->toolTip(), "The data for this layer is not available") << r.item;
+    if (!r.hasData) {
+      EXPECT_EQ(a->toolTip(), "The data for this layer is not available") << r.item;
+    }
   }
   // An item with data switches its layer and its check mark follows what the layer holds.
   TGlobeLayer& states = *form->View().Globe().GetLayer(LAYER_STATES);
@@ -262,7 +264,9 @@ TEST_F(MapWindowSetTest, WheelOverTheGlobeZoomsByWholeNotchesAndIgnoresZero) {
     const int entries = form->View().History().Count();
     for (QPoint d : r.deltas) wheel(d);
     EXPECT_NEAR(globe.Altitude(), before * r.factor, 1.0) << r.deltas.size() << " " << r.factor;
-    if (r.factor == 1.0) EXPECT_EQ(form->View().History().Count(), entries);
+    if (r.factor == 1.0) {
+      EXPECT_EQ(form->View().History().Count(), entries);
+    }
   }
 }
 
@@ -363,6 +367,32 @@ TEST_F(MapWindowSetTest, LoaderStepsRebuildTheSymbolsOfOneWindowAndNewWindowsGet
   EXPECT_EQ(symbols.ObjectCount(), 0);
   EXPECT_TRUE(LabelBook(globe).Aircraft.empty());
   EXPECT_EQ(secondSymbols.ObjectCount(), 2);
+}
+
+TEST_F(MapWindowSetTest, FilterRequestsCentreAndRedrawTheActiveWindowOnly) {
+  TglobForm* first = Open();
+  TglobForm* second = Open("Europe.ml3");
+  maps->Activate(0);
+  TDuded3& globe = first->View().Globe();
+  TDuded3& other = second->View().Globe();
+  TGlobePoint otherBefore;
+  ASSERT_TRUE(other.ScreenToLL(other.ClientWidth() / 2, other.ClientHeight() / 2, otherBefore));
+
+  maps->CenterOnPosition(AirportDegreesToGU(-73.78), AirportDegreesToGU(40.64));
+  TGlobePoint centre;
+  ASSERT_TRUE(globe.ScreenToLL(globe.ClientWidth() / 2, globe.ClientHeight() / 2, centre));
+  EXPECT_NEAR(GUToDegrees(centre.Long), -73.78, 0.5);
+  EXPECT_NEAR(GUToDegrees(centre.Lat), 40.64, 0.5);
+  TGlobePoint otherAfter;
+  ASSERT_TRUE(other.ScreenToLL(other.ClientWidth() / 2, other.ClientHeight() / 2, otherAfter));
+  EXPECT_EQ(otherAfter, otherBefore);
+
+  // The filters' redraw: the active window's labels are arranged anew, the other window keeps its flag.
+  first->View().labelsArranged = true;
+  second->View().labelsArranged = true;
+  maps->RefreshActiveFlightSymbols();
+  EXPECT_FALSE(first->View().labelsArranged);
+  EXPECT_TRUE(second->View().labelsArranged);
 }
 
 TEST_F(MapWindowSetTest, StartMapIsUsaOrAWorldViewWhenTheFileIsMissing) {

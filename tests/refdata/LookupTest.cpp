@@ -83,7 +83,9 @@ TEST_F(LookupTest, Airlines) {
     const char* in;
     const char* out;
   } codes[] = {{"LH400", "DLH400"}, {"AA12", "AAL12"}, {"LH", "DLH"}, {"BAW", "BAW"},  {"ZZ9", "ZZ9"},
-               {"XX123", "XX123"},  {"L", "L"},        {"", ""},      {"QR12", "QTR12"}, {"QR1", "QR1"}};
+               {"XX123", "XX123"},  {"L", "L"},        {"", ""},      {"QR12", "QTR12"}, {"QR1", "QR1"},
+               // A letter in third place is a three-letter code already.
+               {"DLH400", "DLH400"}, {"AAL12", "AAL12"}, {"BAWX", "BAWX"}, {"AA12X", "AAL12X"}, {"KL 7", "KLM 7"}};
   for (const auto& c : codes) EXPECT_EQ(ref->AirlineThreeCode(c.in), c.out) << c.in;
 }
 

@@ -45,7 +45,9 @@ TPointPresenter* AddPointPresenter(TGlobeLayer& layer, const std::string& name, 
   p->PointPen().SetPenColor(pen);
   p->PointBrush().SetBrushColor(pen);
   p->TitleFont().SetFontName("Arial");
-  p->TitleFont().SetFontSize(7);
+  // The box of a two-line navaid title is two font sizes high and must hold two lines of the 9-pixel label
+  // font, descenders included.
+  p->TitleFont().SetFontSize(9);
   return p;
 }
 

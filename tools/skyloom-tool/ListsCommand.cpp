@@ -1,6 +1,8 @@
-// skyloom-tool lists [--data DIR] [--airline A] [--airport P] [--fleet ID,ID...] [--page N] [--size WxH] --png OUT FILE
+// skyloom-tool lists [--data DIR] [--airline A] [--airport P] [--fleet ID,ID...] [--search-airline A]
+//                    [--search-aircraft T] [--search-airport P] [--page N] [--size WxH] --png OUT FILE
 // Loads a flight data file, fills the flight lists side panel as the client does after a load, and saves a
-// picture of the panel. With --data the logos and silhouettes come from that data folder.
+// picture of the panel. With --data the logos and silhouettes come from that data folder. The --search-...
+// options are typed into the search page's boxes and the search is run.
 #include <QApplication>
 #include <QComboBox>
 #include <QCheckBox>
@@ -18,8 +20,10 @@
 #include "lists/ReferenceImageSource.h"
 #include "lists/FlightListsPanel.h"
 #include "lists/ListsHost.h"
+#include "lists/SearchPage.h"
 #include "platform/AppPaths.h"
 #include "platform/Text.h"
+#include "refdata/Matchers.h"
 #include "refdata/RefDataError.h"
 #include "refdata/ReferenceData.h"
 
@@ -34,6 +38,7 @@ class FleetHost : public ListsHost {
 
 int RunLists(const Args& args) {
   std::string airline, airport, png, file, dataDir;
+  std::string searchAirline, searchAircraft, searchAirport;
   int page = 0, width = 1000, height = 700;
   FleetHost host;
   bool fleetWatch = false;
@@ -49,6 +54,12 @@ int RunLists(const Args& args) {
     } else if (a == "--fleet" && hasValue) {
       fleetWatch = true;
       for (const auto& id : Split(args[++i], ',')) host.fleet.insert(ToUpper(Trim(id)));
+    } else if (a == "--search-airline" && hasValue) {
+      searchAirline = args[++i];
+    } else if (a == "--search-aircraft" && hasValue) {
+      searchAircraft = args[++i];
+    } else if (a == "--search-airport" && hasValue) {
+      searchAirport = args[++i];
     } else if (a == "--page" && hasValue) {
       const auto n = ParseInteger(args[++i]);
       if (!n || *n < 0 || *n > 3) return Fail("lists: --page takes 0 to 3");
@@ -68,7 +79,8 @@ int RunLists(const Args& args) {
     }
   }
   if (file.empty() || png.empty())
-    return Fail("usage: lists [--data DIR] [--airline A] [--airport P] [--fleet IDS] [--page N] [--size WxH] --png OUT FILE");
+    return Fail("usage: lists [--data DIR] [--airline A] [--airport P] [--fleet IDS] [--search-airline A] "
+                "[--search-aircraft T] [--search-airport P] [--page N] [--size WxH] --png OUT FILE");
 
   std::string bytes;
   if (!ReadFileBytes(file, bytes)) return Fail("cannot read flight data file '" + file + "'");
@@ -95,6 +107,13 @@ int RunLists(const Args& args) {
   panel.SetAllFlightsRowCount(mod.Store.Count() + 1);
   panel.Loadgrid();
   panel.InspectorBar1()->setCurrentIndex(page);
+  if (!searchAirline.empty() || !searchAircraft.empty() || !searchAirport.empty()) {
+    SearchPage* search = panel.Search();
+    search->ComboBox40()->setEditText(QString::fromStdString(AsciiUpper(searchAirline)));
+    search->ComboBox43()->setEditText(QString::fromStdString(AsciiUpper(searchAircraft)));
+    search->ComboBox44()->setEditText(QString::fromStdString(AsciiUpper(searchAirport)));
+    search->Button18Click();
+  }
   QApplication::processEvents();
   if (!panel.grab().save(QString::fromStdString(png), "PNG")) return Fail("cannot write '" + png + "'");
   std::printf("%d records, monitor mode %d, page %d -> %s\n", mod.Store.Count(), panel.MonitorMode(), page,
@@ -102,7 +121,8 @@ int RunLists(const Args& args) {
   return 0;
 }
 
-Registrar reg({"lists", "lists [--data DIR] [--airline A] [--airport P] [--fleet IDS] [--page N] [--size WxH] --png OUT FILE",
+Registrar reg({"lists", "lists [--data DIR] [--airline A] [--airport P] [--fleet IDS] [--search-airline A] [--search-aircraft T] "
+               "[--search-airport P] [--page N] [--size WxH] --png OUT FILE",
                RunLists});
 
 }  // namespace

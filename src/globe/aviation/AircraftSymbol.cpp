@@ -99,7 +99,7 @@ void DrawAircraft(TPointPresenter& presenter, TGlobeObject& object, int x, int y
       pointPen.SelectInto(true);
       UsePen(canvas, {colour, globe.SelectedPen.Width, TPenStyle::psSolid});
       p.setBrush(Qt::NoBrush);
-      p.drawArc(QRect(x - 10, y - 10, 19, 19), 0, 360 * 16);
+      p.drawArc(QRectF(x - 9.5, y - 9.5, 19, 19), 0, 360 * 16);  // spans x - 10 ... x + 9, as the box (x - 10, y - 10, x + 10, y + 10) without its right and bottom edges
       p.setBrush(ToQBrush(canvas.Brush));
       globe.SelectedPen.Color = colour;
       if (selected) {

@@ -28,8 +28,10 @@ void Polyline(QPainter& painter, std::initializer_list<QPoint> points) {
   QPoint pts[8];
   std::copy(points.begin(), points.end(), pts);
   if (pts[0] == pts[n - 1]) {
-    // A closed outline has no end pixel to leave out: every corner starts a segment.
+    // A closed outline has no end pixel to leave out: every corner starts a segment, and is set explicitly
+    // because the rasteriser may leave a segment's first pixel to its neighbour.
     painter.drawPolyline(pts, n);
+    painter.drawPoints(pts, n);
     return;
   }
   // Start included, end excluded, whichever way the line runs: the last point is pulled back one step and
@@ -156,8 +158,9 @@ void DiagonalCross(QPainter& p, TGlobeObject& o, int x, int y, std::int32_t alti
 }
 
 void Circle(QPainter& p, int x, int y, int r) {
-  // Full arc in the box (x - r, y - r) ... (x + r, y + r), right and bottom edges excluded.
-  p.drawArc(QRect(x - r, y - r, 2 * r - 1, 2 * r - 1), 0, 360 * 16);
+  // Full arc in the box (x - r, y - r) ... (x + r, y + r), right and bottom edges excluded: the outline runs
+  // through the centres of pixels x - r and x + r - 1 (pixel i spans i ... i + 1).
+  p.drawArc(QRectF(x - r + 0.5, y - r + 0.5, 2 * r - 1, 2 * r - 1), 0, 360 * 16);
 }
 
 // Records the label's object for the item label pass and places (and, outside a layout pass, draws) its title.
@@ -189,7 +192,8 @@ void NavaidLabel(TPointPresenter& presenter, TGlobeObject& object, int x, int y,
   }
   const std::string& title = object.Title();
   const std::size_t lf = title.find('\n');
-  const std::string before = title.substr(0, lf);
+  // Without a line feed everything counts as the text after it (the longer side).
+  const std::string before = lf == std::string::npos ? std::string() : title.substr(0, lf);
   const std::string after = lf == std::string::npos ? std::string() : title.substr(lf + 1);
   int wl = 0, fs = 0;
   if (after.size() < before.size()) {

@@ -57,6 +57,14 @@ void TPointPresenter::SetImageName(const std::string& name) {
   }
 }
 
+void TPointPresenter::SetImage(const QImage* image) {
+  image_ = image ? *image : QImage();
+  imageName_.clear();
+  // The picture's proportions give ppImage symbols their height.
+  InvalidateObjects();
+  if (globe_) globe_->Redraw();
+}
+
 void TPointPresenter::CheckSize(TGlobeObject& object) {
   if (object.Count() == 1 && globe_) {
     const TGlobePoint p = object.Get(0);
@@ -102,7 +110,12 @@ void TPointPresenter::RenderObject(TGlobeObject& object) {
   // Kinds that select their own pens skip the full refresh (with the font), which would cost more than them.
   if (!symbols || !symbols->SelectsOwnPens(PointType)) canvas.Refresh();
   QPainter& painter = canvas.Painter();
-  auto polygon = [&](std::initializer_list<QPoint> pts) { painter.drawPolygon(pts.begin(), static_cast<int>(pts.size())); };
+  // A polygon's outline passes through every corner; the rasteriser may leave a corner where a segment starts,
+  // so the corners are set explicitly with the pen.
+  auto polygon = [&](std::initializer_list<QPoint> pts) {
+    painter.drawPolygon(pts.begin(), static_cast<int>(pts.size()));
+    painter.drawPoints(pts.begin(), static_cast<int>(pts.size()));
+  };
   switch (PointType) {
     case TPointPresenterType::ppDot: canvas.SetPixel(x, y, pen_->PenColor()); break;
     // Boxes exclude their right and bottom edges, as the device calls do.

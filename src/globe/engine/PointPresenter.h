@@ -42,6 +42,9 @@ class TPointPresenter : public TGlobePresenter {
   const std::string& ImageName() const { return imageName_; }
   void SetImageName(const std::string& name);
   const QImage* Image() const { return image_.isNull() ? nullptr : &image_; }
+  // A picture of the caller's (shared, never changed here); it replaces a picture loaded by name, whose name
+  // then no longer describes what is drawn and is cleared. nullptr or a null image removes the picture.
+  void SetImage(const QImage* image);
 
  private:
   void InvalidateObjects();
