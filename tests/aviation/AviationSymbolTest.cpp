@@ -173,7 +173,7 @@ TEST_F(AviationTest, CodeZeroDrawsTheSquareButNoLabel) {
 }
 
 // The aircraft square is written straight into the canvas when the painter draws there plainly; those pixels
-// must be the ones the painter's closed polyline gives, also where the square leaves the canvas, and any other
+// must be the ones the closed outline through the painter gives, also where the square leaves the canvas, and any other
 // painter state goes through the painter.
 TEST_F(AviationTest, SquareOutlineWritesThePixelsOfTheClosedPolyline) {
   TGlobeCanvas& canvas = globe->Canvas();
@@ -207,8 +207,7 @@ TEST_F(AviationTest, SquareOutlineWritesThePixelsOfTheClosedPolyline) {
         aviation::SquareOutline(canvas, p, c.centre.x(), c.centre.y(), c.half);
       } else {
         const int x = c.centre.x(), y = c.centre.y(), k = c.half;
-        const QPoint pts[5] = {{x - k, y - k}, {x + k, y - k}, {x + k, y + k}, {x - k, y + k}, {x - k, y - k}};
-        p.drawPolyline(pts, 5);
+        aviation::Polyline(p, {{x - k, y - k}, {x + k, y - k}, {x + k, y + k}, {x - k, y + k}, {x - k, y - k}});
       }
       p.restore();
       canvas.EndPaint();
