@@ -373,7 +373,8 @@ void TGlobeLayer::PrepareRender() {
       if (o->State & osOnScreen) onScreen_.push_back(static_cast<std::uint32_t>(i));
     }
     onScreenRevision_ = revision_ == revision ? revision : 0;
-    onScreenStamp_ = stamp;
+    // Only a redraw tests every object for the view; a repaint tests the changed ones alone.
+    onScreenStamp_ = redraw ? stamp : 0;
   }
   if (extent_.Empty()) RecalcExtent();
 }
