@@ -162,8 +162,14 @@ void ArrangeFlightLabels(TDuded3& globe, TGlobeLayer& symbols) {
     book.DrawnAircraft = 0;
     TGlobePresenter* presenter = symbols.GetPresenter(0);
     if (!presenter) return;
-    for (TGlobeObject* o : symbols.Objects())
-      if (!o->Hidden()) presenter->RenderObject(*o);
+    // Only the first MAX_LABELLED_AIRCRAFT symbols drawn get labels, and the pass looks at nothing else: once
+    // they are measured the rest of the layer (tens of thousands after every load) need not be projected. The
+    // next paint records every symbol again.
+    for (TGlobeObject* o : symbols.Objects()) {
+      if (o->Hidden()) continue;
+      presenter->RenderObject(*o);
+      if (book.DrawnAircraft >= MAX_LABELLED_AIRCRAFT) break;
+    }
 
     // The labelled symbols are fixed by now: a redraw of one of them changes no list entry.
     std::vector<TGlobeObject*> labelled;
