@@ -134,7 +134,9 @@ void TGlobeLayer::LoadFromBytes(std::string_view bytes) {
 void TGlobeLayer::ReadBlocks(TGlobeStreamReader& in) {
   for (;;) {
     const std::int32_t count = in.Int32();
-    if (count <= 0 || in.AtEnd()) return;
+    if (count == 0) return;  // the end mark
+    // A negative count, or a file cut right after a count, is damage, not an empty layer.
+    if (count < 0 || in.AtEnd()) ThrowGlobeStreamReadError();
     const std::string className = in.ShortString();
     const TGlobeClassEntry* entry = globe_ ? globe_->FindGlobeClass(className) : nullptr;
     if (!entry) throw EGlobeException("LoadFromFile: Unknown Globe Object Class " + className + " in " + filename_);

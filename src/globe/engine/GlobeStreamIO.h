@@ -2,15 +2,28 @@
 // Little-endian readers and writers for layer streams and the object records inside them. Layer files are read
 // into memory whole, so the reader walks a byte range directly instead of asking a stream for every integer;
 // that keeps loading a large layer close to the cost of reading its bytes.
+#include "globe/engine/GlobeTypes.h"
+
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace skyloom {
 
-// Thrown when a record runs past the end of the data.
+// Thrown when a record runs past the end of the data, or holds what no record can.
 [[noreturn]] void ThrowGlobeStreamReadError();
+
+// A stored position widened to 64 bits (16-bit minutes times 90,000 leave 32 bits; deltas add up without
+// bound) that no point can hold: a latitude past a pole, a longitude that one wrap cannot bring into
+// -180 ... 180 degrees, or a height beyond 32 bits. Written without branches so decoding loops can gather it
+// per point and test once.
+constexpr bool StreamPointOutOfRange(std::int64_t lon, std::int64_t lat, std::int64_t height) {
+  constexpr std::int64_t oneWrap = GU_180 + GU_360;
+  return (lon < -oneWrap) | (lon >= oneWrap) | (lat < -std::int64_t{GU_90}) | (lat > GU_90) |
+         (height < std::numeric_limits<std::int32_t>::min()) | (height > std::numeric_limits<std::int32_t>::max());
+}
 
 class TGlobeStreamWriter {
  public:
