@@ -139,10 +139,18 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "skyloom: cannot read flight data file '%s'\n", options.load.c_str());
       return 1;
     }
+    // Decoded as strictly as a download: a damaged file is reported and nothing of it is loaded.
+    std::unique_ptr<Stream> stream;
+    try {
+      stream = OpenFlightDataFile(std::move(bytes));
+    } catch (const std::exception& e) {
+      Log(std::string("Error processing flight data: ") + e.what());
+      std::fprintf(stderr, "skyloom: cannot load flight data file '%s': %s\n", options.load.c_str(), e.what());
+      return 1;
+    }
     // A file named on the command line takes the place of live traffic (so no blocked list either).
     mainform.DownloadInternetData()->setChecked(false);
     maps.OpenStartMap();
-    auto stream = OpenFlightDataFile(std::move(bytes));
     Loadfromfile(fligmodu, mainform.Downloads().FlightLoadHost(), stream.get());
     mainform.Downloads().RebuildFlightLists();
     fligmodu.Maps().RepaintMapWindows();

@@ -235,6 +235,9 @@ TEST(DownloadCycle, InvalidDataKeepsTheStoreAndRetriesInTenSeconds) {
     o.blockSize = 4096;
     bigger = WriteContainer(FlightText("20261213101530", lines), o);
   }
+  // The first block names no next block, so the list ends long before its announced count.
+  std::string zeroNext = bigger;
+  for (int i = 0; i < 4; ++i) zeroNext[128 + 12 + i] = 0;
   const struct {
     const char* name;
     std::string file;
@@ -243,6 +246,7 @@ TEST(DownloadCycle, InvalidDataKeepsTheStoreAndRetriesInTenSeconds) {
       {"corrupt", corrupt, true},
       {"wrong password", wrongPassword, true},
       {"truncated", bigger.substr(0, bigger.size() * 6 / 10), true},
+      {"zero next-block offset", zeroNext, true},
       {"plain text", TwoFlights(), true},
       {"empty", "", true},
       {"missing", "", false},

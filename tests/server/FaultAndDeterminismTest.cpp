@@ -2,6 +2,7 @@
 // through the server object or through the loopback admin query.
 #include <gtest/gtest.h>
 
+#include "flightdata/ContainerWriter.h"
 #include "flightdata/ECLStream.h"
 #include "flightdata/FlightDataFile.h"
 #include "flightdata/ServerInterface.h"
@@ -98,8 +99,13 @@ TEST_F(FaultTest, CorruptContainerFailsToOpenAndTruncatedOneLosesItsTail) {
   std::string cut = Get(fileAddress_).value_or("");
   EXPECT_LT(cut.size(), good.size());
   EXPECT_GE(cut.size(), 128u);
-  // The reader keeps only the complete blocks before the cut: a strict prefix of the text, never all of it.
-  std::string partial = ReadContainer(cut);
+  // The file opener refuses it whole; the decoding stream keeps only the complete blocks before the cut: a
+  // strict prefix of the text, never all of it.
+  EXPECT_THROW(OpenFlightDataFile(cut), std::exception);
+  MemoryStream cutStream(cut);
+  TECLStream stream(&cutStream, FlightDataPassword());
+  std::string partial(static_cast<std::size_t>(stream.Size()), '\0');
+  partial.resize(stream.Read(partial.data(), partial.size()));
   const std::string& text = server_->Current()->text;
   EXPECT_LT(partial.size(), text.size());
   EXPECT_EQ(text.compare(0, partial.size(), partial), 0);

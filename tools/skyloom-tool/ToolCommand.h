@@ -1,7 +1,10 @@
 #pragma once
 // skyloom-tool sub-commands register themselves here; main() dispatches on the first argument.
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/Stream.h"
 
 namespace skyloom::tool {
 
@@ -21,5 +24,9 @@ struct Registrar {
 
 // Prints "skyloom-tool: <message>" to standard error and returns exit code 1.
 int Fail(const std::string& message);
+
+// Reads the flight data file named on the command line and opens it as the client does: a container is decoded
+// whole and strictly, so a damaged one loads nothing. Returns the message to fail with, or empty when opened.
+std::string OpenFlightDataArg(const std::string& path, std::unique_ptr<Stream>& stream);
 
 }  // namespace skyloom::tool
