@@ -24,6 +24,7 @@
 #include "platform/AppPaths.h"
 #include "platform/CurlHttpFetcher.h"
 #include "platform/DebugLog.h"
+#include "platform/InputFile.h"
 #include "refdata/RefDataError.h"
 
 using namespace skyloom;
@@ -135,8 +136,8 @@ int main(int argc, char** argv) {
 
   if (!options.load.empty()) {
     std::string bytes;
-    if (!ReadFileBytes(options.load, bytes)) {
-      std::fprintf(stderr, "skyloom: cannot read flight data file '%s'\n", options.load.c_str());
+    if (const std::string reason = ReadInputFile(options.load, bytes); !reason.empty()) {
+      std::fprintf(stderr, "skyloom: cannot read flight data file '%s': %s\n", options.load.c_str(), reason.c_str());
       return 1;
     }
     // Decoded as strictly as a download: a damaged file is reported and nothing of it is loaded.

@@ -1,5 +1,7 @@
 #include "platform/AppPaths.h"
 
+#include "platform/InputFile.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,12 +45,7 @@ std::string ResolveHomeDir(const std::string& explicitHome, const std::string& e
 const std::string& AppDir() { return g_appDir; }
 void SetAppDir(const std::string& dir) { g_appDir = WithSlash(dir); }
 
-bool ReadFileBytes(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
+bool ReadFileBytes(const std::string& path, std::string& out) { return ReadInputFile(path, out).empty(); }
 
 bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   namespace fs = std::filesystem;

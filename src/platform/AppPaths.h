@@ -13,7 +13,7 @@ std::string ResolveHomeDir(const std::string& explicitHome, const std::string& e
 const std::string& AppDir();
 void SetAppDir(const std::string& dir);
 
-// Reads a whole file; false when it cannot be read.
+// Reads a whole file; false when it cannot be read (ReadInputFile, which also says why).
 bool ReadFileBytes(const std::string& path, std::string& out);
 // Writes a whole file through a temporary file in the same folder and a rename.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes);

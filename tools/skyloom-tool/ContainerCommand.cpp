@@ -74,7 +74,7 @@ std::string Hex32(std::uint32_t v) {
 int Info(const Options& o) {
   if (o.files.size() != 1) return Fail("usage: container info FILE [--password P]");
   std::string bytes;
-  if (!ReadFileBytes(o.files[0], bytes)) return Fail("cannot read '" + o.files[0] + "'");
+  if (std::string error = ReadArgFile(o.files[0], bytes); !error.empty()) return Fail(error);
   if (bytes.size() < container::kHeaderSize || !HasContainerSignature(bytes))
     return Fail("'" + o.files[0] + "' is not a flight data container");
   // The header and block list as written; the password is only checked against the test pattern.
@@ -128,7 +128,7 @@ int Info(const Options& o) {
 int Decode(const Options& o) {
   if (o.files.size() != 1) return Fail("usage: container decode FILE [--password P] [-o OUT]");
   std::string bytes;
-  if (!ReadFileBytes(o.files[0], bytes)) return Fail("cannot read '" + o.files[0] + "'");
+  if (std::string error = ReadArgFile(o.files[0], bytes); !error.empty()) return Fail(error);
   if (bytes.size() < container::kHeaderSize || !HasContainerSignature(bytes))
     return Fail("'" + o.files[0] + "' is not a flight data container");
   // A read-only view: decoding never repairs the file on disk.
@@ -186,7 +186,7 @@ int Encode(const Options& o) {
   if (o.blockSize && (*o.blockSize <= 0 || *o.blockSize > container::kMaxBlockSize))
     return Fail("block size must be between 1 and " + std::to_string(container::kMaxBlockSize));
   std::string data;
-  if (!ReadFileBytes(o.files[0], data)) return Fail("cannot read '" + o.files[0] + "'");
+  if (std::string error = ReadArgFile(o.files[0], data); !error.empty()) return Fail(error);
   const std::string bytes =
       WriteContainer(data, {*o.mode, o.blockSize.value_or(0), o.password ? *o.password : FlightDataPassword()});
   if (!WriteFileAtomic(o.output, bytes)) return Fail("cannot write '" + o.output + "'");

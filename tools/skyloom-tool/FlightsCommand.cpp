@@ -63,7 +63,7 @@ int RunFlights(const Args& args) {
   std::unique_ptr<FileReplyFetcher> fetcher;
   if (!blockedPath.empty()) {
     std::string reply;
-    if (!ReadFileBytes(blockedPath, reply)) return Fail("cannot read blocked list reply '" + blockedPath + "'");
+    if (std::string error = ReadArgFile(blockedPath, reply, "blocked list reply"); !error.empty()) return Fail(error);
     fetcher = std::make_unique<FileReplyFetcher>(std::move(reply));
   }
 

@@ -3,13 +3,19 @@
 
 #include "ToolCommand.h"
 #include "flightdata/FlightDataFile.h"
-#include "platform/AppPaths.h"
+#include "platform/InputFile.h"
 
 namespace skyloom::tool {
 
+std::string ReadArgFile(const std::string& path, std::string& bytes, const std::string& what) {
+  const std::string reason = ReadInputFile(path, bytes);
+  if (reason.empty()) return {};
+  return "cannot read " + (what.empty() ? std::string() : what + " ") + "'" + path + "': " + reason;
+}
+
 std::string OpenFlightDataArg(const std::string& path, std::unique_ptr<Stream>& stream) {
   std::string bytes;
-  if (!ReadFileBytes(path, bytes)) return "cannot read flight data file '" + path + "'";
+  if (std::string error = ReadArgFile(path, bytes, "flight data file"); !error.empty()) return error;
   try {
     stream = OpenFlightDataFile(std::move(bytes));
   } catch (const std::exception& e) {
