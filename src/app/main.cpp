@@ -79,7 +79,13 @@ int main(int argc, char** argv) {
 
   QApplication::setApplicationDisplayName(kProductTitle);
   const std::string exeDir = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath().toStdString();
-  SetAppDir(ResolveHomeDir(options.home, exeDir));
+  std::string homeProblem;
+  const std::string home = ResolveHomeDir(options.home, exeDir, &homeProblem);
+  if (home.empty()) {
+    ShowStartupError(homeProblem);
+    return 1;
+  }
+  SetAppDir(home);
 
   auto splash = std::make_unique<SplashWindow>();
   splash->show();

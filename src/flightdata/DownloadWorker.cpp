@@ -122,6 +122,7 @@ void TDownloadWorker::Download() {
   const std::string checkAddress = mod_.Server.FlightDataCheck(mod_.RequestType);
   Status("Checking server for new flight data");
   std::string reply = fetcher_.FetchText(checkAddress);
+  const std::string refusal = reply.empty() ? fetcher_.LastRefusal() : std::string();
   for (char& c : reply) c = static_cast<char>(static_cast<unsigned char>(c) + kReplyOffset);
   Status("Connected to server. Starting flight data update");
   RemoveReplyMarkers(reply);
@@ -157,6 +158,7 @@ void TDownloadWorker::Download() {
     TSync_params_mensagem result;
     result.CtrlID = SyncCommand::ResultCode;
     result.Parameter = kResultNoData;
+    result.Text = refusal;
     Command(result);
     return;
   }
