@@ -21,8 +21,10 @@ namespace skyloom {
 // per point and test once.
 constexpr bool StreamPointOutOfRange(std::int64_t lon, std::int64_t lat, std::int64_t height) {
   constexpr std::int64_t oneWrap = GU_180 + GU_360;
-  return (lon < -oneWrap) | (lon >= oneWrap) | (lat < -std::int64_t{GU_90}) | (lat > GU_90) |
-         (height < std::numeric_limits<std::int32_t>::min()) | (height > std::numeric_limits<std::int32_t>::max());
+  const unsigned out = unsigned{lon < -oneWrap} | unsigned{lon >= oneWrap} | unsigned{lat < -std::int64_t{GU_90}} |
+                       unsigned{lat > GU_90} | unsigned{height < std::numeric_limits<std::int32_t>::min()} |
+                       unsigned{height > std::numeric_limits<std::int32_t>::max()};
+  return out != 0;
 }
 
 class TGlobeStreamWriter {
