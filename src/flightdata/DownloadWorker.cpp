@@ -1,14 +1,9 @@
 #include "flightdata/DownloadWorker.h"
 
 #include <exception>
-#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "flightdata/ContainerError.h"
-#include "flightdata/ContainerFormat.h"
-#include "flightdata/ContainerWriter.h"
-#include "flightdata/ECLStream.h"
 #include "flightdata/FlightDataError.h"
 #include "flightdata/FlightLoader.h"
 #include "flightdata/ServerInterface.h"
