@@ -314,12 +314,11 @@ void TGeoDataObject::ReadFromStream(TGlobeStreamReader& in) {
 namespace {
 
 // The points after the first, written whole in the given form. The caller checked the room for all of them.
-// Returns false when a point lies outside what a point can hold.
+// Returns false, at once, when a point lies outside what a point can hold.
 template <bool Minutes, bool Height>
 bool DecodeWholePoints(const char* src, TGlobePoint* pts, std::int32_t count, TPointExtentScan& scan) {
   constexpr std::size_t item = Minutes ? 2 : 4;
   constexpr std::size_t size = item * (Height ? 3 : 2);
-  bool bad = false;
   for (std::int32_t i = 1; i < count; ++i, src += size) {
     std::int64_t lon, lat, height = 0;
     if constexpr (Minutes) {
@@ -331,18 +330,21 @@ bool DecodeWholePoints(const char* src, TGlobePoint* pts, std::int32_t count, TP
       lat = LoadLe<std::int32_t>(src + 4);
       if constexpr (Height) height = LoadLe<std::int32_t>(src + 8);
     }
-    bad |= StreamPointOutOfRange(lon, lat, height);
+    lon = WrapLong64(lon);
+    // A branch that is never taken costs less here than a flag carried from point to point.
+    if (StreamPointOutOfRange(lon, lat, height)) [[unlikely]]
+      return false;
     TGlobePoint& p = pts[i];
-    p = {WrapLong(lon), static_cast<std::int32_t>(lat), static_cast<std::int32_t>(height)};
+    p = {static_cast<std::int32_t>(lon), static_cast<std::int32_t>(lat), static_cast<std::int32_t>(height)};
     scan.Add(p);
   }
-  return !bad;
+  return true;
 }
 
 // Differences from the point before, in steps of a minute (8 bits) or of one unit (16 bits); the escape value
 // in the first item announces a whole point instead. Runs while the longest record (escape and whole point)
 // still fits before `end`, with no further checks, and returns the index of the first point not decoded;
-// `src` moves past what was read. `bad` is set when a point lies outside what a point can hold.
+// `src` moves past what was read. A point outside what a point can hold sets `bad` and ends the run.
 template <bool Minutes, bool Height>
 std::int32_t DecodeDeltaRun(const char*& src, const char* end, TGlobePoint* pts, std::int32_t count,
                             std::int64_t& runA, std::int64_t& runB, std::int64_t& runC, TPointExtentScan& scan,
@@ -359,7 +361,6 @@ std::int32_t DecodeDeltaRun(const char*& src, const char* end, TGlobePoint* pts,
   const char* p = src;
   // Running values in locals, so they stay in registers; without heights the third stays 0.
   std::int64_t a = runA, b = runB, c = runC;
-  bool outOfRange = false;
   std::int32_t i = 1;
   for (; i < count && p <= last; ++i) {
     const std::int32_t first = LoadLe<Item>(p);
@@ -379,23 +380,29 @@ std::int32_t DecodeDeltaRun(const char*& src, const char* end, TGlobePoint* pts,
       a = rl / step;
       b = rt / step;
       c = rh / step;
-      outOfRange |= StreamPointOutOfRange(rl, rt, rh);
-      out = {WrapLong(rl), static_cast<std::int32_t>(rt), static_cast<std::int32_t>(rh)};
+      const std::int64_t wrapped = WrapLong64(rl);
+      if (StreamPointOutOfRange(wrapped, rt, rh)) {
+        bad = true;
+        break;
+      }
+      out = {static_cast<std::int32_t>(wrapped), static_cast<std::int32_t>(rt), static_cast<std::int32_t>(rh)};
       p += longest;
     } else {
       a += first;
       b += LoadLe<Item>(p + item);
       if constexpr (Height) c += LoadLe<Item>(p + 2 * item);
-      const std::int64_t lon = step * a, lat = step * b, height = Height ? step * c : 0;
-      outOfRange |= StreamPointOutOfRange(lon, lat, height);
-      out.Long = WrapLong(lon);
+      const std::int64_t lon = WrapLong64(step * a), lat = step * b, height = Height ? step * c : 0;
+      if (StreamPointOutOfRange(lon, lat, height)) [[unlikely]] {
+        bad = true;
+        break;
+      }
+      out.Long = static_cast<std::int32_t>(lon);
       out.Lat = static_cast<std::int32_t>(lat);
       out.Height = static_cast<std::int32_t>(height);
       p += delta;
     }
     scan.Add(out);
   }
-  bad = bad || outOfRange;
   src = p;
   runA = a;
   runB = b;
@@ -469,8 +476,9 @@ TPointExtent TGeoDataObject::ReadPoints(TGlobeStreamReader& in, std::uint8_t fla
       a = rl / coding.step;
       b = rt / coding.step;
       c = rh / coding.step;
-      if (StreamPointOutOfRange(rl, rt, rh)) ThrowGlobeStreamReadError();
-      p = {WrapLong(rl), static_cast<std::int32_t>(rt), static_cast<std::int32_t>(rh)};
+      const std::int64_t wrapped = WrapLong64(rl);
+      if (StreamPointOutOfRange(wrapped, rt, rh)) ThrowGlobeStreamReadError();
+      p = {static_cast<std::int32_t>(wrapped), static_cast<std::int32_t>(rt), static_cast<std::int32_t>(rh)};
     } else {
       if (in.Remaining() < deltaSize) ThrowGlobeStreamReadError();
       if (minutes) {
@@ -483,9 +491,9 @@ TPointExtent TGeoDataObject::ReadPoints(TGlobeStreamReader& in, std::uint8_t fla
         if (height) c += in.Int16At(4);
       }
       in.Skip(deltaSize);
-      const std::int64_t lon = coding.step * a, lat = coding.step * b, h = height ? coding.step * c : 0;
+      const std::int64_t lon = WrapLong64(coding.step * a), lat = coding.step * b, h = height ? coding.step * c : 0;
       if (StreamPointOutOfRange(lon, lat, h)) ThrowGlobeStreamReadError();
-      p.Long = WrapLong(lon);
+      p.Long = static_cast<std::int32_t>(lon);
       p.Lat = static_cast<std::int32_t>(lat);
       p.Height = static_cast<std::int32_t>(h);
     }

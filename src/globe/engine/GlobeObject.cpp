@@ -237,8 +237,9 @@ TGlobePoint TGlobeObject::ReadPointForm(TGlobeStreamReader& in, std::uint8_t fla
     lat = in.Int32();
     if (flags & sfHeight) height = in.Int32();
   }
+  lon = WrapLong64(lon);
   if (StreamPointOutOfRange(lon, lat, height)) ThrowGlobeStreamReadError();
-  return {WrapLong(lon), static_cast<std::int32_t>(lat), static_cast<std::int32_t>(height)};
+  return {static_cast<std::int32_t>(lon), static_cast<std::int32_t>(lat), static_cast<std::int32_t>(height)};
 }
 
 void TGlobeObject::WritePointForm(TGlobeStreamWriter& out, const TGlobePoint& p, std::uint8_t flags) {

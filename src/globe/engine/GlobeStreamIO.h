@@ -15,16 +15,21 @@ namespace skyloom {
 // Thrown when a record runs past the end of the data, or holds what no record can.
 [[noreturn]] void ThrowGlobeStreamReadError();
 
+// One longitude wrap as WrapLong makes it, kept in 64 bits so that a value one wrap cannot bring into range
+// stays visible to StreamPointOutOfRange.
+constexpr std::int64_t WrapLong64(std::int64_t lon) {
+  return lon >= GU_180 ? lon - GU_360 : lon < -GU_180 ? lon + GU_360 : lon;
+}
+
 // A stored position widened to 64 bits (16-bit minutes times 90,000 leave 32 bits; deltas add up without
-// bound) that no point can hold: a latitude past a pole, a longitude that one wrap cannot bring into
-// -180 ... 180 degrees, or a height beyond 32 bits. Written without branches so decoding loops can gather it
-// per point and test once.
-constexpr bool StreamPointOutOfRange(std::int64_t lon, std::int64_t lat, std::int64_t height) {
-  constexpr std::int64_t oneWrap = GU_180 + GU_360;
-  const unsigned out = unsigned{lon < -oneWrap} | unsigned{lon >= oneWrap} | unsigned{lat < -std::int64_t{GU_90}} |
-                       unsigned{lat > GU_90} | unsigned{height < std::numeric_limits<std::int32_t>::min()} |
-                       unsigned{height > std::numeric_limits<std::int32_t>::max()};
-  return out != 0;
+// bound), its longitude wrapped once by WrapLong64, that no point can hold: a latitude past a pole, a longitude
+// still outside -180 ... 180 degrees, or a height beyond 32 bits. Each range is one comparison with a 32-bit
+// constant (a value below the range wraps to a huge unsigned one): this runs for every point of every layer.
+constexpr bool StreamPointOutOfRange(std::int64_t wrappedLon, std::int64_t lat, std::int64_t height) {
+  const bool lonOut = static_cast<std::uint64_t>(wrappedLon + GU_180) >= static_cast<std::uint64_t>(GU_360);
+  const bool latOut = static_cast<std::uint64_t>(lat + GU_90) > static_cast<std::uint64_t>(2 * std::int64_t{GU_90});
+  const bool heightOut = height != static_cast<std::int32_t>(height);
+  return (unsigned{lonOut} | unsigned{latOut} | unsigned{heightOut}) != 0;
 }
 
 class TGlobeStreamWriter {
