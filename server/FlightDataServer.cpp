@@ -9,6 +9,7 @@
 #include "flightdata/ContainerWriter.h"
 #include "flightdata/ServerInterface.h"
 #include "platform/Text.h"
+#include "server/ConnectionTaskQueue.h"
 #include "server/FlightRecordWriter.h"
 #include "server/ServerReplies.h"
 #include "server/ShapefileWriter.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr const char* kFlightDataPath = "/flightdata/";
 constexpr const char* kImagesPath = "/Images/";
+// Connections served at the same time; more wait for a free thread.
+constexpr std::size_t kMaxConnectionThreads = 256;
 
 bool IsLoopback(const std::string& addr) {
   return addr == "127.0.0.1" || addr == "::1" || addr == "::ffff:127.0.0.1" || StartsWith(addr, "127.");
@@ -122,6 +125,10 @@ int FlightDataServer::Start() {
   Advance();
 
   http_ = std::make_unique<httplib::Server>();
+  // Slow replies hold their own connection thread, never the ones other requests need.
+  http_->new_task_queue = [] { return new ConnectionTaskQueue(kMaxConnectionThreads); };
+  // Small replies go out at once rather than waiting for the acknowledgement of the last segment.
+  http_->set_tcp_nodelay(true);
   http_->Get(kScriptPath, [this](const httplib::Request& q, httplib::Response& r) { HandleScript(q, r); });
   http_->Get(R"(/flightdata/([^/]+))", [this](const httplib::Request& q, httplib::Response& r) { HandleFlightData(q, r); });
   http_->Get(R"(/Images/([^/]+))", [this](const httplib::Request& q, httplib::Response& r) { HandleImage(q, r); });

@@ -285,6 +285,10 @@ void Tmainform::Timer_tipTimer() {
   // 1
   basemodu_->Timer_tip.stop();
   // 2: the settings this window needs so far, then the first download
+  if (const std::string problem = Settings::Instance().LoadProblem(); !problem.empty()) {
+    Log(problem);
+    Status().ShowStatus(StatusType::Error, problem, StatusKind::Plain);
+  }
   fligmodu_.Server.SetAccountEmail(Settings::Instance().ReadString(setting::kGeneral, setting::kAccountEmail));
   RequestDownload();
   // 3: the desktop of map windows is restored here once map windows exist; it closes all of them first

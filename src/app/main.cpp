@@ -24,6 +24,7 @@
 #include "platform/AppPaths.h"
 #include "platform/CurlHttpFetcher.h"
 #include "platform/DebugLog.h"
+#include "platform/InputFile.h"
 #include "refdata/RefDataError.h"
 
 using namespace skyloom;
@@ -78,7 +79,13 @@ int main(int argc, char** argv) {
 
   QApplication::setApplicationDisplayName(kProductTitle);
   const std::string exeDir = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath().toStdString();
-  SetAppDir(ResolveHomeDir(options.home, exeDir));
+  std::string homeProblem;
+  const std::string home = ResolveHomeDir(options.home, exeDir, &homeProblem);
+  if (home.empty()) {
+    ShowStartupError(homeProblem);
+    return 1;
+  }
+  SetAppDir(home);
 
   auto splash = std::make_unique<SplashWindow>();
   splash->show();
@@ -136,14 +143,22 @@ int main(int argc, char** argv) {
 
   if (!options.load.empty()) {
     std::string bytes;
-    if (!ReadFileBytes(options.load, bytes)) {
-      std::fprintf(stderr, "skyloom: cannot read flight data file '%s'\n", options.load.c_str());
+    if (const std::string reason = ReadInputFile(options.load, bytes); !reason.empty()) {
+      std::fprintf(stderr, "skyloom: cannot read flight data file '%s': %s\n", options.load.c_str(), reason.c_str());
+      return 1;
+    }
+    // Decoded as strictly as a download: a damaged file is reported and nothing of it is loaded.
+    std::unique_ptr<Stream> stream;
+    try {
+      stream = OpenFlightDataFile(std::move(bytes));
+    } catch (const std::exception& e) {
+      Log(std::string("Error processing flight data: ") + e.what());
+      std::fprintf(stderr, "skyloom: cannot load flight data file '%s': %s\n", options.load.c_str(), e.what());
       return 1;
     }
     // A file named on the command line takes the place of live traffic (so no blocked list either).
     mainform.DownloadInternetData()->setChecked(false);
     maps.OpenStartMap();
-    auto stream = OpenFlightDataFile(std::move(bytes));
     Loadfromfile(fligmodu, mainform.Downloads().FlightLoadHost(), stream.get());
     mainform.Downloads().RebuildFlightLists();
     fligmodu.Maps().RepaintMapWindows();

@@ -1,6 +1,7 @@
 #pragma once
 // The commands the download worker hands to the main thread, and their execution there. The worker waits
 // while a command runs, so the streams it passes stay alive.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,7 +19,7 @@ struct TSync_params_mensagem {
   Stream* DataStream = nullptr;  // LoadFlightData: the flight data text
   // LoadFlightData: the blocked list reply, fetched and decoded by the worker before the hand-over.
   const std::string* BlockedList = nullptr;
-  std::string Text;                      // ShowStatus: message text
+  std::string Text;                      // ShowStatus: message text; ResultCode: why the request was refused
   StatusKind Kind = StatusKind::Plain;   // ShowStatus: message kind
   bool Result = false;                   // ShowStatus: the status function's result
   // Set when the command raised; the worker treats a failed load as invalid data.
@@ -43,6 +44,13 @@ class DownloadHost {
 inline constexpr int kResultDataReady = 100;
 inline constexpr int kResultNoData = 300;
 inline constexpr int kRetryCounter = CountdownCounter::kRetry;  // next attempt in 10 seconds
+
+// The status message for a refusal from the server (a status line beginning with a digit other than "0"): the
+// server's reason, made printable and at most kMaxRefusalReason characters, or kServerBusyMessage when it gives
+// none. Without a final point: the status message adds it.
+inline constexpr std::size_t kMaxRefusalReason = 160;
+inline constexpr const char* kServerBusyMessage = "The server is busy. The next update will try again";
+std::string RefusalMessage(const std::string& statusLine);
 
 // Executes one command on the main thread. Errors are logged ("ProcessCommand_sync error. CtrlID: ...") and
 // recorded in the command; they never reach the worker as exceptions.

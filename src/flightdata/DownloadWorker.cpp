@@ -1,14 +1,9 @@
 #include "flightdata/DownloadWorker.h"
 
 #include <exception>
-#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "flightdata/ContainerError.h"
-#include "flightdata/ContainerFormat.h"
-#include "flightdata/ContainerWriter.h"
-#include "flightdata/ECLStream.h"
 #include "flightdata/FlightDataError.h"
 #include "flightdata/FlightLoader.h"
 #include "flightdata/ServerInterface.h"
@@ -31,33 +26,6 @@ std::string FlightDataFileAddress(const std::string& statusLine) {
   const auto end = address.find(kFileSuffix);
   if (end != std::string::npos) address.resize(end + std::char_traits<char>::length(kFileSuffix));
   return address;
-}
-
-std::string DecodeFlightDataContainer(std::string bytes) {
-  if (!HasContainerSignature(bytes)) throw EContainerError("Invalid flight data file: no container.");
-  auto data = std::make_unique<MemoryStream>(std::move(bytes));
-  std::optional<TECLStream> opened;
-  try {
-    opened.emplace(data.get(), FlightDataPassword());
-  } catch (const EContainerError& e) {
-    if (std::string_view(e.what()) != container_msg::kInvalidPassword) throw;
-    throw EContainerError(std::string("Invalid flight data file: the header is damaged (its password test fails: ") +
-                          e.what() + ")");
-  }
-  TECLStream& stream = *opened;
-  if (stream.WasTruncated()) throw EContainerError("Invalid flight data file: the block list is cut short.");
-  std::string text;
-  const auto size = stream.Size();
-  if (size > 0 && size < (std::int64_t{1} << 31)) text.reserve(static_cast<std::size_t>(size));
-  std::vector<char> buffer(1 << 16);
-  while (true) {
-    const std::size_t n = stream.Read(buffer.data(), buffer.size());
-    if (n == 0) break;
-    text.append(buffer.data(), n);
-  }
-  if (static_cast<std::int64_t>(text.size()) != size)
-    throw EContainerError("Invalid flight data file: the data ends early.");
-  return text;
 }
 
 TDownloadWorker::TDownloadWorker(Tfligmodu& mod, HttpFetcher& fetcher, HandOver handOver)
@@ -149,6 +117,7 @@ void TDownloadWorker::Download() {
   const std::string checkAddress = mod_.Server.FlightDataCheck(mod_.RequestType);
   Status("Checking server for new flight data");
   std::string reply = fetcher_.FetchText(checkAddress);
+  const std::string refusal = reply.empty() ? fetcher_.LastRefusal() : std::string();
   for (char& c : reply) c = static_cast<char>(static_cast<unsigned char>(c) + kReplyOffset);
   Status("Connected to server. Starting flight data update");
   RemoveReplyMarkers(reply);
@@ -184,6 +153,7 @@ void TDownloadWorker::Download() {
     TSync_params_mensagem result;
     result.CtrlID = SyncCommand::ResultCode;
     result.Parameter = kResultNoData;
+    result.Text = refusal;
     Command(result);
     return;
   }

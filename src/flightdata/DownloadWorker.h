@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "flightdata/DownloadCommand.h"
+#include "flightdata/FlightDataFile.h"
 #include "flightdata/Tfligmodu.h"
 
 namespace skyloom {
@@ -60,11 +61,5 @@ class TDownloadWorker {
 // The address of the flight data file in a status line: from the letters "http" after the first "- http" to
 // the end, trimmed and cut after the first ".txt.ant". Empty when the line names no address.
 std::string FlightDataFileAddress(const std::string& statusLine);
-
-// Decodes a downloaded flight data container completely and returns the flight data text. Throws
-// EContainerError when the bytes are no container, the block list is cut short or any block fails, so that a
-// damaged file never reaches the store. The password is built in and right, so a failed password check means a
-// damaged header, and the message says so (with the container's own text).
-std::string DecodeFlightDataContainer(std::string bytes);
 
 }  // namespace skyloom

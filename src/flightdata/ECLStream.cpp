@@ -62,11 +62,16 @@ void TECLStream::LoadHeaders() {
 
   if (header_.extraLength < 0) {
     // No block list can start before the header ends.
+    broken_ = true;
     header_.blockCount = 0;
     return;
   }
+  if (header_.blockCount < 0) {
+    broken_ = true;
+    return;
+  }
   std::int64_t pos = static_cast<std::int64_t>(container::kHeaderSize) + header_.extraLength;
-  const std::int32_t announced = std::max(header_.blockCount, 0);
+  const std::int32_t announced = header_.blockCount;
   bool cut = false;
   for (std::int32_t i = 0; i < announced; ++i) {
     std::uint8_t raw16[container::kBlockHeaderSize];
@@ -89,7 +94,10 @@ void TECLStream::LoadHeaders() {
     blocks_.push_back({pos, bh, size_});
     size_ += Span(bh);
     // The next header must lie beyond this one, or a hostile list could loop back on itself.
-    if (bh.nextOffset < pos + static_cast<std::int64_t>(container::kBlockHeaderSize)) break;
+    if (bh.nextOffset < pos + static_cast<std::int64_t>(container::kBlockHeaderSize)) {
+      broken_ = i + 1 < announced;
+      break;
+    }
     pos = bh.nextOffset;
   }
   if (cut) {

@@ -46,6 +46,13 @@ class TECLStream : public Stream {
   const std::vector<Block>& Blocks() const { return blocks_; }
   // True when opening found the block list cut short (and repaired a writable stream).
   bool WasTruncated() const { return truncated_; }
+  // True when the block list cannot be what the header announces: a negative block count or extra header
+  // length, or a block before the last announced one naming a next-block offset that does not lie beyond its
+  // own header (zero, or pointing back), so that the list ends short of its count.
+  bool BlockListBroken() const { return broken_; }
+  // Loads block `index` (decrypting, decompressing, checking its CRC) and raises its error if it fails; lets a
+  // diagnosis name every damaged block, not only the first one a read meets.
+  void VerifyBlock(std::size_t index) { LoadBlock(index); }
 
  private:
   void LoadHeaders();
@@ -58,6 +65,7 @@ class TECLStream : public Stream {
   std::unique_ptr<ContainerCipher> cipher_;
   bool isContainer_ = false;
   bool truncated_ = false;
+  bool broken_ = false;
   ContainerHeader header_;
   std::vector<Block> blocks_;
   std::int64_t size_ = 0;

@@ -119,7 +119,7 @@ void MapCommands::BuildMapMenu() {
   int tag = 0;
   for (const auto& [name, projection] : projections) {
     Make(name, captions[tag++], mapMenu_, true);
-    Wire(name, [this, view, projection] {
+    Wire(name, [this, view, projection = projection] {
       if (MapView* v = view()) {
         v->SetProjection(projection);
         if (TglobForm* form = maps_.ActiveForm()) maps_.UpdateMapCaption(*form);

@@ -1,5 +1,7 @@
 #include "platform/AppPaths.h"
 
+#include "platform/InputFile.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,16 +19,28 @@ std::string g_appDir;
 
 }  // namespace
 
-std::string ResolveHomeDir(const std::string& explicitHome, const std::string& executableDir) {
+std::string ResolveHomeDir(const std::string& explicitHome, const std::string& executableDir, std::string* problem) {
   namespace fs = std::filesystem;
   std::error_code ec;
   std::string home;
-  if (!explicitHome.empty()) {
-    home = explicitHome;
-  } else if (const char* env = std::getenv("SKYLOOM_HOME"); env && *env) {
-    home = env;
-  } else if (!executableDir.empty() && fs::is_directory(fs::path(executableDir) / "data", ec) &&
-             access(executableDir.c_str(), W_OK) == 0) {
+  std::string named = explicitHome;
+  if (named.empty())
+    if (const char* env = std::getenv("SKYLOOM_HOME"); env && *env) named = env;
+  if (!named.empty()) {
+    // A folder the user named is used as it is: a mistyped name is reported, not created and half filled.
+    if (!fs::exists(named, ec)) {
+      if (problem) *problem = "The home folder '" + named + "' does not exist.";
+      return {};
+    }
+    if (!fs::is_directory(named, ec)) {
+      if (problem) *problem = "The home folder '" + named + "' is not a folder.";
+      return {};
+    }
+    auto abs = fs::absolute(named, ec);
+    return WithSlash(ec ? named : abs.lexically_normal().string());
+  }
+  if (!executableDir.empty() && fs::is_directory(fs::path(executableDir) / "data", ec) &&
+      access(executableDir.c_str(), W_OK) == 0) {
     home = executableDir;
   } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
     home = std::string(xdg) + "/skyloom";
@@ -43,12 +57,7 @@ std::string ResolveHomeDir(const std::string& explicitHome, const std::string& e
 const std::string& AppDir() { return g_appDir; }
 void SetAppDir(const std::string& dir) { g_appDir = WithSlash(dir); }
 
-bool ReadFileBytes(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
+bool ReadFileBytes(const std::string& path, std::string& out) { return ReadInputFile(path, out).empty(); }
 
 bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   namespace fs = std::filesystem;

@@ -6,14 +6,17 @@ namespace skyloom {
 
 // Chooses the home folder: explicit (the --home switch) when not empty, else $SKYLOOM_HOME, else the
 // executable's folder when it holds data/ and is writable, else $XDG_DATA_HOME/skyloom (~/.local/share/skyloom).
-// The folder is created when missing. The result ends with '/'.
-std::string ResolveHomeDir(const std::string& explicitHome, const std::string& executableDir);
+// A folder named by --home or $SKYLOOM_HOME must exist: otherwise nothing is created, the result is empty and
+// `problem` says why ("The home folder '...' does not exist."). The default folder is created when missing. The
+// result ends with '/'.
+std::string ResolveHomeDir(const std::string& explicitHome, const std::string& executableDir,
+                           std::string* problem = nullptr);
 
 // The home folder chosen at start (ends with '/'); set once by main().
 const std::string& AppDir();
 void SetAppDir(const std::string& dir);
 
-// Reads a whole file; false when it cannot be read.
+// Reads a whole file; false when it cannot be read (ReadInputFile, which also says why).
 bool ReadFileBytes(const std::string& path, std::string& out);
 // Writes a whole file through a temporary file in the same folder and a rename.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes);

@@ -72,9 +72,16 @@ CurlHttpFetcher::CurlHttpFetcher(SettingsSource settings, ErrorMessage errorMess
   if (!errorMessage_) errorMessage_ = [](const std::string& m) { Log(m); };
 }
 
+namespace {
+thread_local std::string t_lastRefusal;
+}  // namespace
+
+std::string CurlHttpFetcher::LastRefusal() const { return t_lastRefusal; }
+
 bool CurlHttpFetcher::Get(const std::string& address, const std::function<bool(const char*, std::size_t)>& sink,
                           std::string* finalAddress) {
   if (finalAddress) finalAddress->clear();
+  t_lastRefusal.clear();
   // Nothing goes out any more once the main window has closed.
   if (aborted_ && aborted_()) return false;
   try {
@@ -137,6 +144,15 @@ bool CurlHttpFetcher::Get(const std::string& address, const std::function<bool(c
     }
 
     const CURLcode rc = curl_easy_perform(h);
+    if (rc == CURLE_HTTP_RETURNED_ERROR) {
+      long code = 0;
+      curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+      // 414: the server will not take an address this long (a long e-mail in the check, say); retrying cannot
+      // help, and "unable to contact" would mislead.
+      if (code == 414)
+        t_lastRefusal = "The server refused the request because its address is too long (" +
+                        std::to_string(address.size()) + " characters)";
+    }
     if (finalAddress) {
       char* url = nullptr;
       long requests = 0;

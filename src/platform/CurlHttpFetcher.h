@@ -24,6 +24,8 @@ class CurlHttpFetcher : public HttpFetcher {
 
   std::string FetchText(const std::string& address) override;
   bool FetchStream(const std::string& address, Stream& out, std::string* finalAddress = nullptr) override;
+  // Kept per thread: the worker and the asynchronous fetches share one fetcher.
+  std::string LastRefusal() const override;
 
   // Limits for tests; the defaults are those of the product.
   void SetReadTimeoutMs(long ms) { readTimeoutMs_ = ms; }

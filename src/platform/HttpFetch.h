@@ -15,6 +15,9 @@ class HttpFetcher {
   // The body written into the stream; false on failure (a writable stream is cut back to where it stood).
   // finalAddress receives the address after redirects, empty when the request was never sent.
   virtual bool FetchStream(const std::string& address, Stream& out, std::string* finalAddress = nullptr) = 0;
+  // After a failed fetch on the calling thread: the message for the user when the server turned the request
+  // away for a reason worth telling (its address too long); empty after a success or any other failure.
+  virtual std::string LastRefusal() const { return {}; }
 };
 
 }  // namespace skyloom

@@ -7,10 +7,14 @@
 #include <sstream>
 #include <strings.h>
 
+#include "platform/InputFile.h"
 #include "platform/Text.h"
 
 namespace skyloom {
 namespace {
+
+// No settings file comes near this; a bigger one is damaged.
+constexpr std::int64_t kMaxSettingsBytes = std::int64_t{16} << 20;
 
 // Values may hold line breaks (drop-down lists); they are escaped so that one value stays on one line.
 std::string Escape(const std::string& v) {
@@ -71,12 +75,42 @@ void Settings::SetPath(std::string path) {
   std::lock_guard lock(mutex_);
   path_ = std::move(path);
   sections_.clear();
+  loadProblem_.clear();
+  saveBlocked_ = false;
   LoadLocked();
 }
 
+std::string Settings::LoadProblem() const {
+  std::lock_guard lock(mutex_);
+  return loadProblem_;
+}
+
 void Settings::LoadLocked() {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (path_.empty() || (!fs::exists(path_, ec) && !fs::is_symlink(path_, ec))) return;
+  std::string text;
+  std::string reason = ReadInputFile(path_, text, kMaxSettingsBytes);
+  // The store writes text only: a NUL byte means the file was damaged.
+  if (reason.empty() && text.find('\0') != std::string::npos) reason = "damaged";
+  if (!reason.empty()) {
+    // Kept aside rather than overwritten by the first save, so the user can still look at it or restore it.
+    text.clear();
+    const std::string aside = path_ + ".bad";
+    const std::string name = fs::path(path_).filename().string();
+    fs::remove(aside, ec);
+    fs::rename(path_, aside, ec);
+    if (ec) {
+      saveBlocked_ = true;
+      loadProblem_ = "The settings file " + path_ + " could not be read (" + reason +
+                     ") nor kept aside; defaults are used and changes are not saved";
+    } else {
+      loadProblem_ = "The settings file could not be read (" + reason + "); it was kept as " + name +
+                     ".bad and defaults are used";
+    }
+    return;
+  }
+  std::istringstream in(text);
   std::string line;
   Section* current = nullptr;
   while (std::getline(in, line)) {
@@ -142,6 +176,7 @@ bool Settings::Save() const {
 
 bool Settings::SaveLocked() const {
   if (path_.empty()) return true;
+  if (saveBlocked_) return false;
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path target(path_);

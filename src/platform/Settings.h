@@ -35,6 +35,11 @@ class Settings {
 
   bool Save() const;
 
+  // Empty when the file was read (or did not exist yet). Otherwise the message for the user: a file that could
+  // not be read, or held bytes no settings file holds, is kept aside as "<name>.bad" and the defaults are used;
+  // when it cannot be kept aside, nothing is saved over it for the rest of the run.
+  std::string LoadProblem() const;
+
  private:
   struct NoCase {
     bool operator()(const std::string& a, const std::string& b) const;
@@ -46,6 +51,8 @@ class Settings {
   mutable std::mutex mutex_;
   std::string path_;
   std::map<std::string, Section, NoCase> sections_;
+  std::string loadProblem_;
+  bool saveBlocked_ = false;
 };
 
 // Settings keys shared by several parts of the program.

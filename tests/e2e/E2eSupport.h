@@ -143,7 +143,8 @@ class LiveTraffic : public ::testing::Test {
     ASSERT_NE(Fetcher().FetchText(q), "") << q;
   }
 
-  Child& StartClient() {
+  // Starts the client on the home folder; `extra` arguments follow (a later "--home" wins).
+  Child& StartClient(const std::vector<std::string>& extra = {}) {
     const std::vector<std::string> env = {
         "QT_QPA_PLATFORM=offscreen",
         "SKYLOOM_CONFIG=" + (root_ / "settings.ini").string(),
@@ -152,12 +153,14 @@ class LiveTraffic : public ::testing::Test {
         "SKYLOOM_STATUS_TRACE=" + Trace().string(),
         "http_proxy=", "HTTP_PROXY=",
     };
-    clients_.push_back(std::make_unique<Child>(
-        std::vector<std::string>{std::string(SKYLOOM_BINARY_DIR) + "/skyloom", "--home", Home().string(), "--log-file",
-                                 Log().string()},
-        env, root_ / ("client" + std::to_string(clients_.size()) + ".out")));
+    std::vector<std::string> argv{std::string(SKYLOOM_BINARY_DIR) + "/skyloom", "--home", Home().string(),
+                                  "--log-file", Log().string()};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    clients_.push_back(std::make_unique<Child>(argv, env, ClientOutput(clients_.size())));
     return *clients_.back();
   }
+  // Standard output and error of the client started as number `n` (from 0).
+  fs::path ClientOutput(std::size_t n) const { return root_ / ("client" + std::to_string(n) + ".out"); }
 
  public:
   std::vector<std::string> TraceLines() const { return Lines(ReadFile(Trace())); }

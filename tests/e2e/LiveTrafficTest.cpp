@@ -132,6 +132,8 @@ TEST_F(LiveTraffic, RefusalWaitsForTheNextRegularCycle) {
   EXPECT_LT(run.requestLine, second);
   EXPECT_EQ(Find(kUnreachable), -1);
   EXPECT_EQ(FindPrefix("0\t"), -1);
+  // The server's reason is shown.
+  EXPECT_GE(Find(Panel(1, "Server busy. Please try again later."), first), 0);
 }
 
 TEST_F(LiveTraffic, CorruptContainerKeepsThePreviousStore) {

@@ -149,14 +149,30 @@ TEST_F(LayerTest, StreamErrorsNameVersionClassAndFile) {
   ExpectGlobeError([&] { missing->SetFilename("nothere.dat"); }, "LoadFromFile: File " + Dir() + "nothere.dat not found");
 }
 
-TEST_F(LayerTest, StreamEndingAfterACountEndsQuietly) {
+TEST_F(LayerTest, DamagedBlockCountsAreReadErrors) {
   Line({{0, 0, 0}, {kDeg, kDeg, 0}});
   std::string bytes = layer->SaveToBytes();
   bytes.resize(bytes.size() - 4);  // no end mark
-  std::string cut = bytes;
-  TGlobeStreamWriter(cut).Int32(5);  // a count and nothing after it
+  struct Case {
+    const char* name;
+    std::int32_t count;
+    bool classFollows;
+  };
+  for (const Case& c : {Case{"cut right after a count", 5, false}, Case{"negative count", -1, false},
+                        Case{"negative count before a block", -3, true}}) {
+    std::string damaged = bytes;
+    TGlobeStreamWriter out(damaged);
+    out.Int32(c.count);
+    if (c.classFollows) out.ShortString("TGeoDataObject");
+    TGlobeLayer* other = globe->AddLayer();
+    ExpectGlobeError([&] { other->LoadFromBytes(damaged); }, "Stream read error");
+    EXPECT_EQ(other->ObjectCount(), 1) << c.name << ": objects read before the damage stay";
+  }
+  // The end mark itself still ends the read.
+  std::string whole = bytes;
+  TGlobeStreamWriter(whole).Int32(0);
   TGlobeLayer* other = globe->AddLayer();
-  other->LoadFromBytes(cut);
+  other->LoadFromBytes(whole);
   EXPECT_EQ(other->ObjectCount(), 1);
   EXPECT_TRUE(other->Loaded());
 }

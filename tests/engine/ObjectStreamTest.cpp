@@ -5,6 +5,7 @@
 #include "globe/engine/GlobeStreamIO.h"
 #include "globe/engine/PointPresenter.h"
 
+#include <optional>
 #include <random>
 
 namespace skyloom::objtest {
@@ -433,6 +434,146 @@ TEST_F(ObjectTest, TruncatedOrInflatedRecordsFailCleanly) {
   TGlobeStreamReader in(huge);
   auto* copy = new TGeoDataObject(layer);
   ExpectGlobeError([&] { copy->ReadFromStream(in); }, "Stream read error");
+}
+
+
+// Stored positions that no point can hold: past a pole, beyond what one longitude wrap brings back, or a height
+// beyond 32 bits. Whole minutes times 90,000 leave 32 bits from 23,861 minutes on; the read must refuse them
+// rather than wrap them into a wrong place. A record starts with flags, FeatureID and (unless a single point)
+// a 16-bit count.
+struct RangeCase {
+  const char* name;
+  std::uint8_t flags;
+  std::vector<std::int32_t> items;  // count (if any), then the point items in the record's widths
+  std::optional<std::vector<TGlobePoint>> points;  // what is read, or nothing for a damaged record
+};
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
+class PointRangeTest : public ObjectTest, public ::testing::WithParamInterface<RangeCase> {};
+
+std::string RangeRecord(const RangeCase& c) {
+  std::string bytes;
+  TGlobeStreamWriter out(bytes);
+  out.Int16(c.flags);
+  out.Int16(0);
+  const bool single = (c.flags & sfSinglePoint) != 0;
+  const bool minutes = (c.flags & sfMinutes) != 0;
+  const bool delta = (c.flags & sfDelta) != 0;
+  const int perPoint = (c.flags & sfHeight) ? 3 : 2;
+  std::size_t i = 0;
+  if (!single) out.UInt16(static_cast<std::uint16_t>(c.items[i++]));
+  // First point whole; then either whole points or delta records (127 / 32767 escapes to a whole point).
+  auto whole = [&] {
+    for (int k = 0; k < perPoint; ++k, ++i) {
+      if (minutes) out.Int16(static_cast<std::int16_t>(c.items[i]));
+      else out.Int32(c.items[i]);
+    }
+  };
+  whole();
+  while (i < c.items.size()) {
+    if (!delta) {
+      whole();
+      continue;
+    }
+    const std::int32_t escape = minutes ? 127 : 32767;
+    if (c.items[i] == escape) {
+      if (minutes) out.Int8(static_cast<std::int8_t>(escape));
+      else out.Int16(static_cast<std::int16_t>(escape));
+      ++i;
+      whole();
+      continue;
+    }
+    for (int k = 0; k < perPoint; ++k, ++i) {
+      if (minutes) out.Int8(static_cast<std::int8_t>(c.items[i]));
+      else out.Int16(static_cast<std::int16_t>(c.items[i]));
+    }
+  }
+  return bytes;
+}
+
+std::vector<std::int32_t> DeltaRun(std::vector<std::int32_t> head, int n, std::int32_t dLong, std::int32_t dLat) {
+  for (int k = 0; k < n; ++k) {
+    head.push_back(dLong);
+    head.push_back(dLat);
+  }
+  return head;
+}
+
+TEST_P(PointRangeTest, ReadsOnlyPositionsAPointCanHold) {
+  const RangeCase& c = GetParam();
+  const std::string bytes = RangeRecord(c);
+  TGlobeStreamReader in(bytes);
+  auto* o = new TGeoDataObject(layer);
+  if (!c.points) {
+    ExpectGlobeError([&] { o->ReadFromStream(in); }, "Stream read error");
+    EXPECT_EQ(o->Count(), 0) << "a refused record leaves no half-read points behind";
+    return;
+  }
+  o->ReadFromStream(in);
+  EXPECT_TRUE(in.AtEnd());
+  ASSERT_EQ(o->Count(), static_cast<std::int32_t>(c.points->size()));
+  for (std::size_t k = 0; k < c.points->size(); ++k) EXPECT_EQ(o->Get(static_cast<int>(k)), (*c.points)[k]) << k;
+}
+
+constexpr std::uint8_t kSingleMin = sfMinutes | sfSinglePoint;
+constexpr std::int32_t kGuMax = 2147483647;
+constexpr std::int32_t kGuMin = -2147483647 - 1;
+// 32,399 minutes east is 539.98 degrees: one wrap brings it to 179.98 degrees west.
+constexpr std::int32_t kWrapped32399 = static_cast<std::int32_t>(std::int64_t{32399} * kMin - GU_360);
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, PointRangeTest,
+    ::testing::Values(
+        RangeCase{"minutes_latitude_leaving_32_bits", kSingleMin, {0, 23861}, std::nullopt},
+        RangeCase{"minutes_latitude_past_north_pole", kSingleMin, {0, 5401}, std::nullopt},
+        RangeCase{"minutes_latitude_past_south_pole", kSingleMin, {0, -5401}, std::nullopt},
+        RangeCase{"minutes_at_the_poles_and_one_wrap",
+                  sfMinutes,
+                  {2, 32399, 5400, -32399, -5400},
+                  std::vector<TGlobePoint>{{kWrapped32399, 90 * kDeg, 0}, {-kWrapped32399, -90 * kDeg, 0}}},
+        RangeCase{"minutes_longitude_beyond_one_wrap", kSingleMin, {32401, 0}, std::nullopt},
+        RangeCase{"minutes_longitude_beyond_one_wrap_west", kSingleMin, {-32401, 0}, std::nullopt},
+        RangeCase{"minutes_height_leaving_32_bits", sfMinutes | sfHeight, {2, 0, 0, 0, 0, 0, 23861}, std::nullopt},
+        RangeCase{"minutes_height_within_32_bits",
+                  sfMinutes | sfHeight,
+                  {2, 0, 0, 0, 0, 0, -23860},
+                  std::vector<TGlobePoint>{{0, 0, 0}, {0, 0, -23860 * kMin}}},
+        RangeCase{"second_whole_point_past_pole", sfMinutes, {2, 0, 0, 0, 23861}, std::nullopt},
+        RangeCase{"gu_latitude_past_pole", sfSinglePoint, {0, 90 * kDeg + 1}, std::nullopt},
+        RangeCase{"gu_extremes_that_fit",
+                  sfHeight,
+                  {2, kGuMax, -90 * kDeg, kGuMin, kGuMin, 90 * kDeg, kGuMax},
+                  std::vector<TGlobePoint>{{static_cast<std::int32_t>(kGuMax - GU_360), -90 * kDeg, kGuMin},
+                                           {static_cast<std::int32_t>(kGuMin + GU_360), 90 * kDeg, kGuMax}}},
+        // Deltas walk past the pole, or beyond one wrap, in the middle of a run.
+        RangeCase{"minutes_deltas_walking_past_pole", sfMinutes | sfDelta, DeltaRun({60, 0, 0}, 59, 0, 100),
+                  std::nullopt},
+        // The differences start from the first point as wrapped (166.7 degrees); 178 steps of 126 minutes
+        // leave 540 degrees behind.
+        RangeCase{"minutes_deltas_walking_beyond_one_wrap", sfMinutes | sfDelta, DeltaRun({180, 10000, 0}, 179, 126, 0),
+                  std::nullopt},
+        RangeCase{"minutes_delta_escape_past_pole", sfMinutes | sfDelta, {3, 0, 0, 1, 1, 127, 0, 6000}, std::nullopt},
+        RangeCase{"minutes_delta_escape_past_pole_in_a_long_run", sfMinutes | sfDelta,
+                  [] {
+                    auto items = DeltaRun({40, 0, 0}, 20, 1, 1);
+                    for (std::int32_t v : {127, 0, -6000}) items.push_back(v);
+                    return DeltaRun(items, 18, 1, 1);
+                  }(),
+                  std::nullopt},
+        RangeCase{"gu_deltas_walking_past_pole", sfDelta, DeltaRun({20, 0, 90 * kDeg - 100000}, 19, 0, 30000),
+                  std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ObjectTest, SinglePointObjectRefusesAPositionPastThePole) {
+  std::string bytes;
+  TGlobeStreamWriter out(bytes);
+  out.Int16(kSingleMin);
+  out.Int16(0);
+  out.Int16(0);
+  out.Int16(23861);
+  TGlobeStreamReader in(bytes);
+  auto* s = new TSinglePointObject(layer);
+  ExpectGlobeError([&] { s->ReadFromStream(in); }, "Stream read error");
 }
 
 }  // namespace

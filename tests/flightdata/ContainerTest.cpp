@@ -440,11 +440,57 @@ TEST(ContainerTest, FlightDataFileOpensContainersWithThePasswordSetting) {
                                                                   "tulsa847woz362kbnfe518hux"));
   const std::string text = Text().substr(0, 1000);
   auto container = OpenFlightDataFile(WriteContainer(text, {7, 0, FlightDataPassword()}));
-  ASSERT_NE(dynamic_cast<TECLStream*>(container.get()), nullptr);
   EXPECT_EQ(ReadAll(*container), text);
   auto plain = OpenFlightDataFile(text);
-  EXPECT_EQ(dynamic_cast<TECLStream*>(plain.get()), nullptr);
   EXPECT_EQ(ReadAll(*plain), text);
+}
+
+// A file read from disk gets the same strict decoding as a download: any damage refuses the whole file, so
+// no partial traffic replaces what is loaded.
+TEST(ContainerTest, FlightDataFileRefusesDamagedContainersWhole) {
+  const std::string text = Text().substr(0, 3500);
+  const std::string intact = WriteContainer(text, {2, 1000, FlightDataPassword()});
+  const auto offsets = BlockOffsets(intact);
+  ASSERT_EQ(offsets.size(), 4u);
+  struct Case {
+    const char* name;
+    std::function<std::string()> damage;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"bad block",
+       [&] {
+         std::string b = intact;
+         b[offsets[2] + 16 + 5] ^= 0x5A;
+         return b;
+       },
+       nullptr},
+      {"block list cut in a block", [&] { return intact.substr(0, offsets[2] + 20); },
+       "Invalid flight data file: the block list is cut short."},
+      {"block list cut between blocks", [&] { return intact.substr(0, offsets[3]); },
+       "Invalid flight data file: the block list is cut short."},
+      {"zero next-block offset",
+       [&] {
+         std::string b = intact;
+         PutLe32(b, offsets[1] + 12, 0);
+         return b;
+       },
+       "Invalid flight data file: the block list is not what the header announces."},
+      {"negative block count",
+       [&] {
+         std::string b = intact;
+         PutLe32(b, 12, 0xFFFFFFFFu);
+         return b;
+       },
+       "Invalid flight data file: the block list is not what the header announces."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string message = MessageOf([&] { OpenFlightDataFile(c.damage()); });
+    if (c.message) EXPECT_EQ(message, c.message);
+    else EXPECT_NE(message, "(no error)");
+  }
+  EXPECT_EQ(ReadAll(*OpenFlightDataFile(intact)), text);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ class ScriptedServer : public HttpFetcher {
   std::map<std::string, std::string> texts;  // by address prefix
   std::map<std::string, std::string> files;
   std::function<void(const std::string&)> onFetch;
+  std::string refusal;  // what LastRefusal tells after a failed fetch
 
   std::string FetchText(const std::string& address) override {
     Note(address);
@@ -62,6 +63,7 @@ class ScriptedServer : public HttpFetcher {
     out.Write(it->second.data(), it->second.size());
     return true;
   }
+  std::string LastRefusal() const override { return refusal; }
   std::vector<std::string> Asked() {
     std::lock_guard<std::mutex> l(m);
     return asked;
@@ -201,15 +203,47 @@ TEST(DownloadCycle, UnreachableServerRetriesInTenSecondsWithKind61) {
   EXPECT_EQ(c.mod.RequestType, 1);
 }
 
-TEST(DownloadCycle, RefusalWaitsForTheNextRegularCycle) {
+// A refusal waits for the next regular cycle and tells the user the server's reason (made printable and
+// bounded: it comes from the network), or that the server is busy when it gives none.
+TEST(DownloadCycle, RefusalWaitsForTheNextRegularCycleAndSaysWhy) {
+  const struct {
+    const char* statusLine;
+    std::string shown;  // the text handed to the status function (kind 63 adds the final point)
+  } cases[] = {
+      {"1 Server busy. Please try again later", "Server busy. Please try again later"},
+      {"2 - Account suspended: renew at the web site.", "Account suspended: renew at the web site"},
+      {"1", kServerBusyMessage},
+      {"9   ...", kServerBusyMessage},
+      {"1 Quota\x01 exceeded\x7F today", "Quota exceeded today"},
+      {"1 \xE9t\xE9 closed", "\xE9t\xE9 closed"},
+      {"1 ", kServerBusyMessage},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.statusLine);
+    Cycle c;
+    c.server.texts[std::string(kScript) + "?usgetfile"] = EncodeReply(std::string(k.statusLine) + "\r\n");
+    c.mod.Countdown.Set(0);
+    c.worker.RunCycle();
+    EXPECT_EQ(c.host.statuses, Opening({"2 63 " + k.shown}));
+    EXPECT_EQ(c.mod.Countdown.Value(), 0);
+    EXPECT_EQ(c.host.checks, 0);
+    EXPECT_EQ(c.server.Asked().size(), 1u);
+  }
+  // A long reason is cut.
+  const std::string longLine = "1 " + std::string(500, 'x');
+  EXPECT_EQ(RefusalMessage(longLine), std::string(kMaxRefusalReason, 'x'));
+}
+
+// A check the server turned away for the length of its address is a refusal with that reason, not an
+// unreachable server: no retry in ten seconds, no connection-problem check mark.
+TEST(DownloadCycle, AddressRefusedForItsLengthSaysWhy) {
   Cycle c;
-  c.server.texts[std::string(kScript) + "?usgetfile"] = EncodeReply("1 Server busy. Please try again later\r\n");
+  c.server.refusal = "The server refused the request because its address is too long (9000 characters)";
   c.mod.Countdown.Set(0);
   c.worker.RunCycle();
-  EXPECT_EQ(c.host.statuses, kOpening);
+  EXPECT_EQ(c.host.statuses, Opening({"2 63 " + c.server.refusal}));
   EXPECT_EQ(c.mod.Countdown.Value(), 0);
   EXPECT_EQ(c.host.checks, 0);
-  EXPECT_EQ(c.server.Asked().size(), 1u);
 }
 
 TEST(DownloadCycle, InvalidDataKeepsTheStoreAndRetriesInTenSeconds) {
@@ -235,6 +269,9 @@ TEST(DownloadCycle, InvalidDataKeepsTheStoreAndRetriesInTenSeconds) {
     o.blockSize = 4096;
     bigger = WriteContainer(FlightText("20261213101530", lines), o);
   }
+  // The first block names no next block, so the list ends long before its announced count.
+  std::string zeroNext = bigger;
+  for (int i = 0; i < 4; ++i) zeroNext[128 + 12 + i] = 0;
   const struct {
     const char* name;
     std::string file;
@@ -243,6 +280,7 @@ TEST(DownloadCycle, InvalidDataKeepsTheStoreAndRetriesInTenSeconds) {
       {"corrupt", corrupt, true},
       {"wrong password", wrongPassword, true},
       {"truncated", bigger.substr(0, bigger.size() * 6 / 10), true},
+      {"zero next-block offset", zeroNext, true},
       {"plain text", TwoFlights(), true},
       {"empty", "", true},
       {"missing", "", false},

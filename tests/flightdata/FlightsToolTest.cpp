@@ -1,4 +1,5 @@
-// Runs `skyloom-tool flights` on the sample file and on a blocked-list reply, as a user would.
+// Runs `skyloom-tool flights` on the sample file and on a blocked-list reply, and `flights` and
+// `container decode` on damaged containers, as a user would.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +8,8 @@
 #include <sstream>
 
 #include "RecordBuilder.h"
+#include "flightdata/ContainerFormat.h"
+#include "flightdata/ContainerWriter.h"
 #include "flightdata/ServerInterface.h"
 #include "platform/Text.h"
 
@@ -17,11 +20,13 @@ namespace {
 struct ToolRun {
   int exitCode = -1;
   std::string out;
+  std::string err;
   std::vector<std::vector<std::string>> rows;  // lines split at tabs
 };
 
 ToolRun RunTool(const std::string& args) {
-  const std::string cmd = std::string(SKYLOOM_BINARY_DIR) + "/skyloom-tool " + args + " 2>/dev/null";
+  const auto errPath = std::filesystem::temp_directory_path() / ("skyloom-tooltest-stderr-" + std::to_string(getpid()));
+  const std::string cmd = std::string(SKYLOOM_BINARY_DIR) + "/skyloom-tool " + args + " 2>" + errPath.string();
   ToolRun run;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return run;
@@ -30,6 +35,9 @@ ToolRun RunTool(const std::string& args) {
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
   const int status = pclose(p);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream errFile(errPath, std::ios::binary);
+  run.err.assign(std::istreambuf_iterator<char>(errFile), {});
+  std::filesystem::remove(errPath);
   std::istringstream in(run.out);
   std::string line;
   while (std::getline(in, line)) run.rows.push_back(Split(line, '\t'));
@@ -90,4 +98,83 @@ TEST(FlightsTool, UnreadableFileFails) {
   const ToolRun run = RunTool("flights /nonexistent/flights.txt");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.out.empty());
+}
+
+namespace {
+
+std::uint32_t Le32(const std::string& b, std::size_t at) {
+  return ReadLe32(reinterpret_cast<const std::uint8_t*>(b.data() + at));
+}
+void PutLe32(std::string& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// A container of four 2,000-byte blocks of the sample flight data and the offsets of its block headers.
+struct Blocks {
+  std::string text;
+  std::string bytes;
+  std::vector<std::size_t> offsets;
+};
+
+Blocks FourBlocks() {
+  Blocks b;
+  std::ifstream in(kSample, std::ios::binary);
+  b.text.assign(std::istreambuf_iterator<char>(in), {});
+  while (b.text.size() < 8000) b.text += b.text;
+  b.text.resize(8000);
+  b.bytes = WriteContainer(b.text, {2, 2000, FlightDataPassword()});
+  for (std::size_t pos = 128, i = 0; i < 4; ++i, pos = Le32(b.bytes, pos + 12)) b.offsets.push_back(pos);
+  return b;
+}
+
+struct Damage {
+  const char* name;
+  std::string bytes;
+  std::string decoded;                  // what `container decode` writes
+  std::vector<std::string> named;       // what it names on standard error
+};
+
+std::vector<Damage> Damages() {
+  const Blocks b = FourBlocks();
+  std::string badBlocks = b.bytes;
+  badBlocks[b.offsets[1] + 16 + 3] ^= 0x21;
+  badBlocks[b.offsets[3] + 16 + 3] ^= 0x21;
+  std::string zeroNext = b.bytes;
+  PutLe32(zeroNext, b.offsets[1] + 12, 0);
+  return {
+      {"bad_blocks", badBlocks, b.text.substr(0, 2000), {"block 1: ", "block 3: "}},
+      {"cut_block_list", b.bytes.substr(0, b.offsets[2] + 40), b.text.substr(0, 4000),
+       {"the block list is cut short after block 2 of 4"}},
+      {"zero_next_offset", zeroNext, b.text.substr(0, 4000),
+       {"the block list ends after block 2 of 4: its next-block offset does not lead forward"}},
+  };
+}
+
+}  // namespace
+
+TEST(FlightsTool, DamagedContainerLoadsNothing) {
+  for (const Damage& d : Damages()) {
+    SCOPED_TRACE(d.name);
+    const ToolRun run = RunTool("flights " + TempFile(std::string("damaged-") + d.name, d.bytes));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.empty()) << "no partial traffic printed";
+    EXPECT_NE(run.err.find("is damaged, nothing loaded: "), std::string::npos) << run.err;
+  }
+  const ToolRun intact = RunTool("flights " + TempFile("intact", FourBlocks().bytes));
+  EXPECT_EQ(intact.exitCode, 0) << intact.err;
+}
+
+TEST(ContainerTool, DecodeWritesWhatTheStreamReadsAndNamesEveryDamage) {
+  for (const Damage& d : Damages()) {
+    SCOPED_TRACE(d.name);
+    const ToolRun run = RunTool("container decode " + TempFile(std::string("decode-") + d.name, d.bytes));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, d.decoded);
+    for (const std::string& text : d.named) EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+  }
+  const Blocks intact = FourBlocks();
+  const ToolRun run = RunTool("container decode " + TempFile("decode-intact", intact.bytes));
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, intact.text);
+  EXPECT_EQ(run.err.find("damaged"), std::string::npos) << run.err;
 }

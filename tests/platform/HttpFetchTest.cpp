@@ -132,6 +132,20 @@ TEST_F(HttpFetchTest, FailuresGiveEmptyResultsAndLeaveTheStreamAsItWas) {
   }
 }
 
+// The server answers 414 to an address longer than it takes (8,192 characters here): the fetch fails as
+// always, and tells the caller why, so the user is not told the server is unreachable.
+TEST_F(HttpFetchTest, AddressRefusedForItsLengthIsToldApart) {
+  CurlHttpFetcher fetch(NoProxy);
+  const std::string longAddress = server.Url("/hello?usemail=" + std::string(9000, 'a'));
+  EXPECT_EQ(fetch.FetchText(longAddress), "");
+  EXPECT_EQ(fetch.LastRefusal(), "The server refused the request because its address is too long (" +
+                                     std::to_string(longAddress.size()) + " characters)");
+  EXPECT_EQ(fetch.FetchText(server.Url("/hello")), "hello world");
+  EXPECT_EQ(fetch.LastRefusal(), "");
+  EXPECT_EQ(fetch.FetchText(server.Url("/missing")), "");
+  EXPECT_EQ(fetch.LastRefusal(), "") << "other failures give no reason";
+}
+
 TEST_F(HttpFetchTest, ReadTimeOutCountsSilenceNotTheWholeReply) {
   CurlHttpFetcher fetch(NoProxy);
   fetch.SetReadTimeoutMs(1000);

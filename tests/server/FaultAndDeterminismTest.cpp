@@ -2,6 +2,12 @@
 // through the server object or through the loopback admin query.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "flightdata/ContainerWriter.h"
 #include "flightdata/ECLStream.h"
 #include "flightdata/FlightDataFile.h"
 #include "flightdata/ServerInterface.h"
@@ -98,8 +104,13 @@ TEST_F(FaultTest, CorruptContainerFailsToOpenAndTruncatedOneLosesItsTail) {
   std::string cut = Get(fileAddress_).value_or("");
   EXPECT_LT(cut.size(), good.size());
   EXPECT_GE(cut.size(), 128u);
-  // The reader keeps only the complete blocks before the cut: a strict prefix of the text, never all of it.
-  std::string partial = ReadContainer(cut);
+  // The file opener refuses it whole; the decoding stream keeps only the complete blocks before the cut: a
+  // strict prefix of the text, never all of it.
+  EXPECT_THROW(OpenFlightDataFile(cut), std::exception);
+  MemoryStream cutStream(cut);
+  TECLStream stream(&cutStream, FlightDataPassword());
+  std::string partial(static_cast<std::size_t>(stream.Size()), '\0');
+  partial.resize(stream.Read(partial.data(), partial.size()));
   const std::string& text = server_->Current()->text;
   EXPECT_LT(partial.size(), text.size());
   EXPECT_EQ(text.compare(0, partial.size(), partial), 0);
@@ -111,6 +122,44 @@ TEST_F(FaultTest, SlowReplyOutlastsAShortReadTimeout) {
   EXPECT_FALSE(Get(requests_.FlightDataCheck(1), nullptr, 0.5).has_value());
   server_->Faults().Set(Fault::Slow, 0);
   EXPECT_TRUE(Get(requests_.FlightDataCheck(1), nullptr, 0.5).has_value());
+}
+
+// Slow replies hold back only their own connections: with more of them in flight than the server has cores,
+// the admin query that switches the fault off is answered while every slow reply is still waiting.
+TEST_F(FaultTest, SlowRepliesLeaveTheAdminAddressAnswering) {
+  server_->Faults().SetSlowSeconds(120);
+  server_->Faults().Set(Fault::Slow, 1);
+  constexpr int kSlow = 12;
+  std::atomic<int> finished{0};
+  std::vector<std::thread> slow;
+  // However the test ends, stopping the server ends the slow replies and their threads can be joined.
+  struct JoinAtEnd {
+    FlightDataServer& server;
+    std::vector<std::thread>& threads;
+    ~JoinAtEnd() {
+      server.Stop();
+      for (auto& t : threads)
+        if (t.joinable()) t.join();
+    }
+  } joinAtEnd{*server_, slow};
+  for (int i = 0; i < kSlow; ++i)
+    slow.emplace_back([&] {
+      Get(requests_.FlightDataCheck(1), nullptr, 180);
+      ++finished;
+    });
+  // Give the slow requests time to reach the server first (it only makes the old starvation certain).
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  int status = 0;
+  const auto reply =
+      Get("http://127.0.0.1:" + std::to_string(server_->Port()) + "/skyloom-admin/fault?name=slow&p=0", &status, 60);
+  const int finishedWhenAnswered = finished;
+  ASSERT_TRUE(reply.has_value()) << "the admin address did not answer";
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(finishedWhenAnswered, 0) << "the admin reply waited for slow replies";
+  EXPECT_EQ(server_->Faults().Probability(Fault::Slow), 0.0);
+  // A new request is answered at once again; stopping the server ends the slow ones.
+  EXPECT_TRUE(Get(requests_.FlightDataCheck(1), nullptr, 60).has_value());
+  EXPECT_EQ(finished, 0);
 }
 
 TEST_F(FaultTest, ProbabilityFiresSometimesAndAdminQueryFlipsSwitches) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "LayerKit.h"
+#include "NavData.h"
 #include "globe/engine/Duded3.h"
 #include "globe/engine/GlobeLayer.h"
 #include "globe/engine/GlobeObject.h"
@@ -35,6 +36,7 @@ struct Country {
 }  // namespace
 
 LayerReport BuildAtcBoundaries(const std::string& gpkg, const std::vector<Airport>& airports, const std::string& out) {
+  CheckSourceFile(gpkg);
   GDALAllRegister();
   GDALDataset* ds = static_cast<GDALDataset*>(GDALOpenEx(gpkg.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
   if (!ds) throw std::runtime_error("cannot open " + gpkg);

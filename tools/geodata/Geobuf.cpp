@@ -58,7 +58,11 @@ struct Geometry {
   std::vector<Geometry> parts;
 };
 
-Geometry ReadGeometry(std::string_view bytes) {
+// Geometry collections nest; a real file nests them once or twice, a hostile one could exhaust the stack.
+constexpr int kMaxNesting = 16;
+
+Geometry ReadGeometry(std::string_view bytes, int depth = 0) {
+  if (depth > kMaxNesting) throw std::runtime_error("geobuf: geometries nested too deep");
   Geometry g;
   Pbf p(bytes);
   while (!p.AtEnd()) {
@@ -73,7 +77,7 @@ Geometry ReadGeometry(std::string_view bytes) {
       Pbf packed(p.Bytes());
       while (!packed.AtEnd()) g.coords.push_back(packed.SVarint());
     } else if (field == 4 && wire == 2) {
-      g.parts.push_back(ReadGeometry(p.Bytes()));
+      g.parts.push_back(ReadGeometry(p.Bytes(), depth + 1));
     } else {
       p.Skip(wire);
     }
@@ -94,8 +98,9 @@ struct Reader {
     const std::size_t total = g.coords.size() / dim;
     const std::size_t end = n ? std::min(total, at + n) : total;
     for (; at < end; ++at) {
-      x += g.coords[at * dim];
-      y += g.coords[at * dim + 1];
+      // The deltas come from the file: a sum that leaves 64 bits is no coordinate.
+      if (__builtin_add_overflow(x, g.coords[at * dim], &x) || __builtin_add_overflow(y, g.coords[at * dim + 1], &y))
+        throw std::runtime_error("geobuf: coordinate out of range");
       r.push_back({static_cast<double>(x) / scale, static_cast<double>(y) / scale});
     }
     if (!r.empty()) r.push_back(r.front());  // polygon rings are stored without their closing point
@@ -117,11 +122,13 @@ void Collect(const Geometry& g, unsigned dim, double scale, const std::string& v
       out.push_back({value, {r.ReadRing(0)}});
       return;
     }
+    // lengths: the number of polygons, then for each its number of rings and their lengths. Each polygon
+    // moves j on by at least one, so no count in the file makes more polygons than the list has entries.
     std::size_t j = 1;
     for (std::uint32_t i = 0; i < g.lengths[0] && j < g.lengths.size(); ++i) {
       GeobufPolygon poly{value, {}};
-      const std::uint32_t rings = g.lengths[j];
-      for (std::uint32_t k = 0; k < rings && j + 1 + k < g.lengths.size(); ++k)
+      const std::size_t rings = g.lengths[j];
+      for (std::size_t k = 0; k < rings && j + 1 + k < g.lengths.size(); ++k)
         poly.rings.push_back(r.ReadRing(g.lengths[j + 1 + k]));
       j += rings + 1;
       out.push_back(std::move(poly));

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include "platform/InputFile.h"
+
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -172,16 +174,50 @@ std::vector<City> ParseCities(std::string_view text) {
   return out;
 }
 
+std::string ReadSourceFile(const std::string& path) {
+  std::string bytes;
+  if (const std::string reason = ReadInputFile(path, bytes); !reason.empty())
+    throw std::runtime_error("cannot read '" + path + "': " + reason);
+  return bytes;
+}
+
+void CheckSourceFile(const std::string& path) {
+  if (const std::string reason = InputFileProblem(path); !reason.empty())
+    throw std::runtime_error("cannot read '" + path + "': " + reason);
+}
+
 std::string ReadMaybeGzip(const std::string& path) {
-  gzFile f = gzopen(path.c_str(), "rb");  // reads plain files as they are
-  if (!f) throw std::runtime_error("cannot open " + path);
+  std::string packed = ReadSourceFile(path);
+  if (packed.size() < 2 || static_cast<unsigned char>(packed[0]) != 0x1F || static_cast<unsigned char>(packed[1]) != 0x8B)
+    return packed;
+  z_stream z{};
+  if (inflateInit2(&z, 15 + 16) != Z_OK) throw std::runtime_error("cannot unpack '" + path + "'");
+  struct End {
+    z_stream& z;
+    ~End() { inflateEnd(&z); }
+  } end{z};
+  z.next_in = reinterpret_cast<Bytef*>(packed.data());
+  z.avail_in = static_cast<uInt>(packed.size());
   std::string out;
   char buf[1 << 16];
-  int n;
-  while ((n = gzread(f, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-  const bool failed = n < 0;
-  gzclose(f);
-  if (failed) throw std::runtime_error("cannot read " + path);
+  for (;;) {
+    z.next_out = reinterpret_cast<Bytef*>(buf);
+    z.avail_out = sizeof buf;
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+      throw std::runtime_error("cannot unpack '" + path + "': damaged gzip data");
+    const std::size_t n = sizeof buf - z.avail_out;
+    if (out.size() + n > static_cast<std::size_t>(kMaxInputFileBytes))
+      throw std::runtime_error("cannot unpack '" + path + "': " + LargerThanText(kMaxInputFileBytes) + " unpacked");
+    out.append(buf, n);
+    if (rc == Z_STREAM_END) {
+      // Concatenated members follow one another, as gzip writes them.
+      if (z.avail_in == 0) break;
+      if (inflateReset(&z) != Z_OK) throw std::runtime_error("cannot unpack '" + path + "'");
+      continue;
+    }
+    if (rc == Z_BUF_ERROR && z.avail_in == 0) throw std::runtime_error("cannot unpack '" + path + "': cut short");
+  }
   return out;
 }
 

@@ -50,7 +50,15 @@ std::vector<City> ParseCities(std::string_view text);
 
 double DistanceFeet(const LonLat& a, const LonLat& b);
 
-// The whole content of a file, gunzipped when it is gzip-compressed; throws std::runtime_error when missing.
+// The whole content of a source file (ReadInputFile: 512 MiB at most, never waiting on a FIFO); throws
+// std::runtime_error "cannot read 'path': <reason>" when it cannot be read.
+std::string ReadSourceFile(const std::string& path);
+
+// Raises the same error as ReadSourceFile, without reading, for a source file another library opens itself.
+void CheckSourceFile(const std::string& path);
+
+// The same, gunzipped when it is gzip-compressed (at most 512 MiB unpacked as well); throws std::runtime_error
+// when it cannot be read or unpacked.
 std::string ReadMaybeGzip(const std::string& path);
 
 }  // namespace skyloom::geodata

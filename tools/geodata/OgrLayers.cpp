@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LayerKit.h"
+#include "NavData.h"
 #include "globe/engine/Duded3.h"
 #include "globe/engine/GlobeLayer.h"
 #include "globe/engine/GlobeObject.h"
@@ -70,6 +71,7 @@ struct DatasetCloser {
 // tolerance in degrees while topology is kept.
 std::vector<Feature> ReadFeatures(const std::string& path, const std::string& layerName, double tolerance,
                                   const std::vector<std::string>& fieldNames) {
+  CheckSourceFile(path);
   GDALAllRegister();
   // FlightGear ships the Natural Earth shapes without their index files; GDAL rebuilds them.
   CPLSetConfigOption("SHAPE_RESTORE_SHX", "YES");

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "NavData.h"
+
 namespace skyloom::geodata {
 
 std::uint8_t ReliefGrid::At(double lon, double lat) const {
@@ -22,7 +24,8 @@ ReliefGrid ReadReliefTiles(const std::string& srtmDir) {
     for (int c = 0; c < columns; ++c) {
       char name[64];
       std::snprintf(name, sizeof name, "/3/%06d/%06d_%06d.jpg", r, r, c);
-      QImage image(QString::fromStdString(srtmDir + name));
+      const std::string bytes = ReadSourceFile(srtmDir + name);
+      QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
       if (image.isNull()) throw std::runtime_error("cannot read relief tile " + srtmDir + name);
       image = image.convertToFormat(QImage::Format_Grayscale8);
       if (tile == 0) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "LayerKit.h"
+#include "NavData.h"
 #include "ReliefGrid.h"
 #include "globe/engine/Duded3.h"
 #include "globe/engine/GlobeLayer.h"
@@ -69,6 +70,7 @@ std::pair<LayerReport, LayerReport> BuildReliefLayers(const std::string& srtmDir
   // Land mask from the same land polygons the map draws.
   Dataset mask(mem->Create("", w, h, 1, GDT_Byte, nullptr));
   mask->SetGeoTransform(transform);
+  CheckSourceFile(landTopojson);
   Dataset land(static_cast<GDALDataset*>(GDALOpenEx(landTopojson.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
   if (!land || !land->GetLayerByName("land")) throw std::runtime_error("cannot read land from " + landTopojson);
   int bands[1] = {1};

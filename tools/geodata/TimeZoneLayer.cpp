@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +16,7 @@
 
 #include "Geobuf.h"
 #include "LayerKit.h"
+#include "NavData.h"
 #include "globe/engine/Duded3.h"
 #include "globe/engine/GlobeLayer.h"
 #include "globe/engine/GlobeObject.h"
@@ -120,12 +120,11 @@ void AddPolygons(const OGRGeometry* g, const std::string& title, std::vector<Pie
 }  // namespace
 
 LayerReport BuildTimeZones(const std::string& dir, const std::string& out) {
-  QFile indexFile(QString::fromStdString(dir + "/timezones-now.geojson.index.json"));
-  QFile dataFile(QString::fromStdString(dir + "/timezones-now.geojson.geo.dat"));
-  if (!indexFile.open(QIODevice::ReadOnly) || !dataFile.open(QIODevice::ReadOnly))
-    throw std::runtime_error("cannot read the time-zone files in " + dir);
-  const QJsonObject index = QJsonDocument::fromJson(indexFile.readAll()).object();
-  const QByteArray features = dataFile.readAll();
+  const std::string indexText = ReadSourceFile(dir + "/timezones-now.geojson.index.json");
+  const std::string dataText = ReadSourceFile(dir + "/timezones-now.geojson.geo.dat");
+  const QJsonObject index =
+      QJsonDocument::fromJson(QByteArray(indexText.data(), static_cast<qsizetype>(indexText.size()))).object();
+  const QByteArray features(dataText.data(), static_cast<qsizetype>(dataText.size()));
   const QJsonArray names = index.value("timezones").toArray();
   Walker walker{features, names, {}, {}};
   walker.Walk(index.value("lookup"), {-180, -90, 180, 90});

@@ -3,7 +3,6 @@
 // Usage: skyloom-geodata --sources DIR --data DIR --maps DIR [--countries countries.json] [--zoneinfo DIR]
 //                        [--only L003,L017,...]
 #include <QApplication>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +23,7 @@
 #include "OgrLayers.h"
 #include "ReliefLayers.h"
 #include "TimeZoneLayer.h"
+#include "platform/InputFile.h"
 
 using namespace skyloom::geodata;
 
@@ -33,17 +33,18 @@ namespace {
 // same two sources, the airport package's country names first, then tzdata's).
 std::map<std::string, std::string> CountryNames(const std::string& countriesJson, const std::string& zoneinfo) {
   std::map<std::string, std::string> names;
-  QFile json(QString::fromStdString(countriesJson));
-  if (!countriesJson.empty() && json.open(QIODevice::ReadOnly)) {
-    for (const auto& v : QJsonDocument::fromJson(json.readAll()).array()) {
+  if (!countriesJson.empty()) {
+    const std::string json = ReadSourceFile(countriesJson);
+    for (const auto& v : QJsonDocument::fromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size()))).array()) {
       const QJsonObject o = v.toObject();
       names[o.value("code").toString().toStdString()] = o.value("name").toString().toStdString();
     }
   }
-  QFile tab(QString::fromStdString(zoneinfo + "/iso3166.tab"));
-  if (tab.open(QIODevice::ReadOnly)) {
-    while (!tab.atEnd()) {
-      const QString line = QString::fromUtf8(tab.readLine()).trimmed();
+  // Optional: tzdata's spellings where it is installed.
+  std::string tab;
+  if (skyloom::ReadInputFile(zoneinfo + "/iso3166.tab", tab).empty()) {
+    for (const QString& raw : QString::fromUtf8(tab.data(), static_cast<qsizetype>(tab.size())).split('\n')) {
+      const QString line = raw.trimmed();
       if (line.isEmpty() || line.startsWith('#')) continue;
       const auto parts = line.split('\t');
       if (parts.size() >= 2) names.emplace(parts[0].toStdString(), parts[1].toStdString());

@@ -74,7 +74,7 @@ std::string Hex32(std::uint32_t v) {
 int Info(const Options& o) {
   if (o.files.size() != 1) return Fail("usage: container info FILE [--password P]");
   std::string bytes;
-  if (!ReadFileBytes(o.files[0], bytes)) return Fail("cannot read '" + o.files[0] + "'");
+  if (std::string error = ReadArgFile(o.files[0], bytes); !error.empty()) return Fail(error);
   if (bytes.size() < container::kHeaderSize || !HasContainerSignature(bytes))
     return Fail("'" + o.files[0] + "' is not a flight data container");
   // The header and block list as written; the password is only checked against the test pattern.
@@ -122,29 +122,61 @@ int Info(const Options& o) {
   return 0;
 }
 
+// Writes what the decoding stream reads (for a cut block list, the complete blocks before the cut, as the stream
+// repairs it; up to the first block that fails) and names every damage on standard error: exit code 2 whenever
+// the container was damaged, so a script cannot take partial data for the whole.
 int Decode(const Options& o) {
   if (o.files.size() != 1) return Fail("usage: container decode FILE [--password P] [-o OUT]");
   std::string bytes;
-  if (!ReadFileBytes(o.files[0], bytes)) return Fail("cannot read '" + o.files[0] + "'");
+  if (std::string error = ReadArgFile(o.files[0], bytes); !error.empty()) return Fail(error);
   if (bytes.size() < container::kHeaderSize || !HasContainerSignature(bytes))
     return Fail("'" + o.files[0] + "' is not a flight data container");
   // A read-only view: decoding never repairs the file on disk.
   ViewStream raw(bytes);
   std::string text;
+  std::vector<std::string> damage;
   try {
     TECLStream s(&raw, o.password ? *o.password : FlightDataPassword());
+    const ContainerHeader announced = ContainerHeader::Parse(reinterpret_cast<const std::uint8_t*>(bytes.data()));
+    if (s.WasTruncated())
+      damage.push_back("the block list is cut short after block " + std::to_string(s.Blocks().size()) + " of " +
+                       std::to_string(announced.blockCount));
+    if (s.BlockListBroken()) {
+      if (announced.extraLength < 0)
+        damage.push_back("the header announces a negative extra length (" + std::to_string(announced.extraLength) +
+                         ")");
+      else if (announced.blockCount < 0)
+        damage.push_back("the header announces a negative block count (" + std::to_string(announced.blockCount) +
+                         ")");
+      else
+        damage.push_back("the block list ends after block " + std::to_string(s.Blocks().size()) + " of " +
+                         std::to_string(announced.blockCount) + ": its next-block offset does not lead forward");
+    }
     char buf[1 << 16];
-    while (std::size_t n = s.Read(buf, sizeof buf)) text.append(buf, n);
-    if (s.WasTruncated()) std::fprintf(stderr, "skyloom-tool: warning: the block list is cut short\n");
+    try {
+      while (std::size_t n = s.Read(buf, sizeof buf)) text.append(buf, n);
+    } catch (const EContainerError&) {
+      // Named block by block below.
+    }
+    // Each block is tried on its own, so every damaged one is named, not only the first a read meets.
+    for (std::size_t i = 0; i < s.Blocks().size(); ++i) {
+      try {
+        s.VerifyBlock(i);
+      } catch (const EContainerError& e) {
+        damage.push_back("block " + std::to_string(i) + ": " + e.what());
+      }
+    }
   } catch (const EContainerError& e) {
     return Fail(e.what());
   }
   if (o.output.empty() || o.output == "-") {
     std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
   } else if (!WriteFileAtomic(o.output, text)) {
     return Fail("cannot write '" + o.output + "'");
   }
-  return 0;
+  for (const std::string& d : damage) std::fprintf(stderr, "skyloom-tool: damaged container: %s\n", d.c_str());
+  return damage.empty() ? 0 : 2;
 }
 
 int Encode(const Options& o) {
@@ -154,7 +186,7 @@ int Encode(const Options& o) {
   if (o.blockSize && (*o.blockSize <= 0 || *o.blockSize > container::kMaxBlockSize))
     return Fail("block size must be between 1 and " + std::to_string(container::kMaxBlockSize));
   std::string data;
-  if (!ReadFileBytes(o.files[0], data)) return Fail("cannot read '" + o.files[0] + "'");
+  if (std::string error = ReadArgFile(o.files[0], data); !error.empty()) return Fail(error);
   const std::string bytes =
       WriteContainer(data, {*o.mode, o.blockSize.value_or(0), o.password ? *o.password : FlightDataPassword()});
   if (!WriteFileAtomic(o.output, bytes)) return Fail("cannot write '" + o.output + "'");

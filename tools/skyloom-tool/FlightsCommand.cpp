@@ -58,12 +58,12 @@ int RunFlights(const Args& args) {
   }
   if (file.empty()) return Fail("usage: flights [--map-open] [--blocked REPLY] FILE");
 
-  std::string bytes;
-  if (!ReadFileBytes(file, bytes)) return Fail("cannot read flight data file '" + file + "'");
+  std::unique_ptr<Stream> stream;
+  if (std::string error = OpenFlightDataArg(file, stream); !error.empty()) return Fail(error);
   std::unique_ptr<FileReplyFetcher> fetcher;
   if (!blockedPath.empty()) {
     std::string reply;
-    if (!ReadFileBytes(blockedPath, reply)) return Fail("cannot read blocked list reply '" + blockedPath + "'");
+    if (std::string error = ReadArgFile(blockedPath, reply, "blocked list reply"); !error.empty()) return Fail(error);
     fetcher = std::make_unique<FileReplyFetcher>(std::move(reply));
   }
 
@@ -74,7 +74,6 @@ int RunFlights(const Args& args) {
   mod.SetStatusSink(&status);
   if (mapOpen) mod.SetMapLink(&map);
   LoadHost host;
-  std::unique_ptr<Stream> stream = OpenFlightDataFile(std::move(bytes));
   Loadfromfile(mod, host, stream.get(), fetcher ? FetchBlockedList(mod.Server, *fetcher) : std::string());
 
   const FlightStore& s = mod.Store;

@@ -82,11 +82,10 @@ int RunLists(const Args& args) {
     return Fail("usage: lists [--data DIR] [--airline A] [--airport P] [--fleet IDS] [--search-airline A] "
                 "[--search-aircraft T] [--search-airport P] [--page N] [--size WxH] --png OUT FILE");
 
-  std::string bytes;
-  if (!ReadFileBytes(file, bytes)) return Fail("cannot read flight data file '" + file + "'");
+  std::unique_ptr<Stream> stream;
+  if (std::string error = OpenFlightDataArg(file, stream); !error.empty()) return Fail(error);
   Tfligmodu mod;
   LoadHost loadHost;
-  std::unique_ptr<Stream> stream = OpenFlightDataFile(std::move(bytes));
   Loadfromfile(mod, loadHost, stream.get());
 
   ReferenceData ref(dataDir);

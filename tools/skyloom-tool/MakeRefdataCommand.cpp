@@ -12,7 +12,6 @@
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
-#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QJsonArray>
@@ -33,6 +32,7 @@
 
 #include "ToolCommand.h"
 #include "platform/AppPaths.h"
+#include "platform/InputFile.h"
 #include "platform/Text.h"
 #include "refdata/Csv.h"
 #include "refdata/ImageList.h"
@@ -76,11 +76,17 @@ QString Value(const QJsonObject& o, const char* key) {
   return s == QLatin1String("\\N") ? QString() : s.trimmed();
 }
 
+// Reads a source file whole, or raises with the reason it cannot be read.
+std::string ReadSource(const std::string& path) {
+  std::string bytes;
+  if (std::string error = ReadArgFile(path, bytes); !error.empty()) throw std::runtime_error(error);
+  return bytes;
+}
+
 QJsonArray ReadJsonArray(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path);
+  const std::string bytes = ReadSource(path);
   QJsonParseError error;
-  const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())), &error);
   if (!doc.isArray()) throw std::runtime_error(path + ": " + error.errorString().toStdString());
   return doc.array();
 }
@@ -200,8 +206,7 @@ std::vector<Row> MakeAirports(const std::string& sources, const std::string& nav
   if (navaids.empty()) return rows;
   // nav.dat: a header, then "code lat lon elevation frequency range variation ident [region airport] name";
   // code 2 is an NDB, 3 a VOR (with or without DME or TACAN).
-  std::string text;
-  if (!ReadFileBytes(navaids, text)) throw std::runtime_error("cannot read " + navaids);
+  const std::string text = ReadSource(navaids);
   const bool v1100 = text.find("\n1100 ") != std::string::npos || text.find("\n1150 ") != std::string::npos;
   for (const auto& line : SplitTextLines(text)) {
     std::vector<std::string> t;
@@ -226,8 +231,7 @@ struct AircraftType {
 };
 
 std::vector<AircraftType> ReadTypes(const std::string& path) {
-  std::string csv;
-  if (!ReadFileBytes(path, csv)) throw std::runtime_error("cannot read " + path);
+  const std::string csv = ReadSource(path);
   std::vector<AircraftType> types;
   CsvReader reader(csv);
   CsvRecord r;
@@ -245,13 +249,13 @@ std::vector<std::string> MakeDaylightCountries(const std::string& zoneinfo, int 
   // Country names as the airport data spells them ("United Kingdom"), else as tzdata does.
   std::map<std::string, std::string> names = countryNames;
   std::string text;
-  if (!ReadFileBytes(zoneinfo + "/iso3166.tab", text)) throw std::runtime_error("cannot read iso3166.tab");
+  text = ReadSource(zoneinfo + "/iso3166.tab");
   for (const auto& line : SplitTextLines(text)) {
     if (line.empty() || line[0] == '#') continue;
     const auto tab = line.find('\t');
     if (tab != std::string::npos) names.emplace(line.substr(0, tab), Latin1(QString::fromUtf8(line.substr(tab + 1))));
   }
-  if (!ReadFileBytes(zoneinfo + "/zone.tab", text)) throw std::runtime_error("cannot read zone.tab");
+  text = ReadSource(zoneinfo + "/zone.tab");
   std::set<std::string> observing;
   const QDateTime january(QDate(year, 1, 15), QTime(12, 0), Qt::UTC);
   const QDateTime july(QDate(year, 7, 15), QTime(12, 0), Qt::UTC);
@@ -286,9 +290,8 @@ std::vector<std::string> MakeDaylightCountries(const std::string& zoneinfo, int 
 // --- Mode-S blocks ---
 
 std::vector<std::string> MakeModesBlocks(const std::string& sources, const std::map<std::string, std::string>& isoOfName) {
-  std::string js;
   const std::string path = sources + "/dump1090/usr/share/dump1090-mutability/html/flags.js";
-  if (!ReadFileBytes(path, js)) throw std::runtime_error("cannot read " + path);
+  const std::string js = ReadSource(path);
   const QRegularExpression entry(
       QStringLiteral(R"re(start:\s*0x([0-9A-Fa-f]{6}),\s*end:\s*0x([0-9A-Fa-f]{6}),\s*country:\s*"([^"]*)")re"));
   std::vector<std::string> lines;
@@ -435,7 +438,7 @@ int RunMakeRefdata(const Args& args) {
       {"CZECH REPUBLIC", "CZ"}, {"BOLIVIA", "BO"}, {"VENEZUELA", "VE"}};
   for (const auto& [name, iso] : icaoNames) isoOfName.emplace(name, iso);
   // Mode-S country names also in tzdata's spelling.
-  if (ReadFileBytes(zoneinfo + "/iso3166.tab", text)) {
+  if (ReadInputFile(zoneinfo + "/iso3166.tab", text).empty()) {
     for (const auto& line : SplitTextLines(text)) {
       const auto tab = line.find('\t');
       if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;

@@ -67,7 +67,9 @@ struct Window {
 // Opens the map file as opening a map window does; an error text or empty.
 std::string OpenMap(Window& w, const std::string& map) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(map, ec)) return "File " + map + " does not exist.";
+  if (!std::filesystem::exists(map, ec)) return "File " + map + " does not exist.";
+  std::string bytes;
+  if (std::string error = ReadArgFile(map, bytes, "map file"); !error.empty()) return error;
   const MapSetupResult r = w.view.Open(map);
   if (r.status == MapSetupResult::Status::BadLine)
     std::fprintf(stderr, "skyloom-tool: %s: applying stopped at line %d\n", map.c_str(), r.line);

@@ -194,10 +194,9 @@ int RunRender(const Args& args) {
   int aircraft = 0;
   TGlobeLayer* flightsLayer = nullptr;
   if (!o.flights.empty()) {
-    std::string bytes;
-    if (!ReadFileBytes(o.flights, bytes)) return Fail("cannot read flight data file '" + o.flights + "'");
+    std::unique_ptr<Stream> stream;
+    if (std::string error = OpenFlightDataArg(o.flights, stream); !error.empty()) return Fail(error);
     LoadHost loadHost;
-    std::unique_ptr<Stream> stream = OpenFlightDataFile(std::move(bytes));
     Loadfromfile(flightData, loadHost, stream.get());
     while (globe.LayerCount() < LAYER_FLIGHTS) globe.AddLayer();
     LabelCodeSource codes(static_cast<std::uint32_t>(o.labelSeed));

@@ -288,8 +288,15 @@ void TGeoDataObject::ReadFromStream(TGlobeStreamReader& in) {
   count_ = 0;
   SetCapacity(static_cast<std::int32_t>(std::max<std::int64_t>(count, 1)));
   count_ = static_cast<std::int32_t>(count);
-  points_[0] = ReadPointForm(in, flags);
-  const TPointExtent extent = ReadPoints(in, flags);
+  TPointExtent extent;
+  try {
+    points_[0] = ReadPointForm(in, flags);
+    extent = ReadPoints(in, flags);
+  } catch (...) {
+    // A damaged record leaves no half-read (or never written) points behind in the layer.
+    count_ = 0;
+    throw;
+  }
   if (count_ > 1 && extent_.Empty() && !squareExtent_) {
     extent_ = extent.extent;
     readExtentBits_ = static_cast<std::uint8_t>((extent.crossesDateLine ? 1 : 0) | (extent.oddCrossings ? 2 : 0));
@@ -307,32 +314,41 @@ void TGeoDataObject::ReadFromStream(TGlobeStreamReader& in) {
 namespace {
 
 // The points after the first, written whole in the given form. The caller checked the room for all of them.
+// Returns false, at once, when a point lies outside what a point can hold.
 template <bool Minutes, bool Height>
-void DecodeWholePoints(const char* src, TGlobePoint* pts, std::int32_t count, TPointExtentScan& scan) {
+bool DecodeWholePoints(const char* src, TGlobePoint* pts, std::int32_t count, TPointExtentScan& scan) {
   constexpr std::size_t item = Minutes ? 2 : 4;
   constexpr std::size_t size = item * (Height ? 3 : 2);
   for (std::int32_t i = 1; i < count; ++i, src += size) {
-    TGlobePoint& p = pts[i];
+    std::int64_t lon, lat, height = 0;
     if constexpr (Minutes) {
-      p.Long = WrapLong(std::int64_t{LoadLe<std::int16_t>(src)} * GU_MINUTE);
-      p.Lat = LoadLe<std::int16_t>(src + 2) * GU_MINUTE;
-      p.Height = Height ? LoadLe<std::int16_t>(src + 4) * GU_MINUTE : 0;
+      lon = std::int64_t{LoadLe<std::int16_t>(src)} * GU_MINUTE;
+      lat = std::int64_t{LoadLe<std::int16_t>(src + 2)} * GU_MINUTE;
+      if constexpr (Height) height = std::int64_t{LoadLe<std::int16_t>(src + 4)} * GU_MINUTE;
     } else {
-      p.Long = WrapLong(LoadLe<std::int32_t>(src));
-      p.Lat = LoadLe<std::int32_t>(src + 4);
-      p.Height = Height ? LoadLe<std::int32_t>(src + 8) : 0;
+      lon = LoadLe<std::int32_t>(src);
+      lat = LoadLe<std::int32_t>(src + 4);
+      if constexpr (Height) height = LoadLe<std::int32_t>(src + 8);
     }
+    lon = WrapLong64(lon);
+    // A branch that is never taken costs less here than a flag carried from point to point.
+    if (StreamPointOutOfRange(lon, lat, height)) [[unlikely]]
+      return false;
+    TGlobePoint& p = pts[i];
+    p = {static_cast<std::int32_t>(lon), static_cast<std::int32_t>(lat), static_cast<std::int32_t>(height)};
     scan.Add(p);
   }
+  return true;
 }
 
 // Differences from the point before, in steps of a minute (8 bits) or of one unit (16 bits); the escape value
 // in the first item announces a whole point instead. Runs while the longest record (escape and whole point)
 // still fits before `end`, with no further checks, and returns the index of the first point not decoded;
-// `src` moves past what was read.
+// `src` moves past what was read. A point outside what a point can hold sets `bad` and ends the run.
 template <bool Minutes, bool Height>
 std::int32_t DecodeDeltaRun(const char*& src, const char* end, TGlobePoint* pts, std::int32_t count,
-                            std::int64_t& runA, std::int64_t& runB, std::int64_t& runC, TPointExtentScan& scan) {
+                            std::int64_t& runA, std::int64_t& runB, std::int64_t& runC, TPointExtentScan& scan,
+                            bool& bad) {
   using Item = std::conditional_t<Minutes, std::int8_t, std::int16_t>;
   constexpr std::int32_t step = Minutes ? GU_MINUTE : 1;
   constexpr std::int32_t escape = Minutes ? 127 : 32767;
@@ -364,15 +380,25 @@ std::int32_t DecodeDeltaRun(const char*& src, const char* end, TGlobePoint* pts,
       a = rl / step;
       b = rt / step;
       c = rh / step;
-      out = {WrapLong(rl), static_cast<std::int32_t>(rt), static_cast<std::int32_t>(rh)};
+      const std::int64_t wrapped = WrapLong64(rl);
+      if (StreamPointOutOfRange(wrapped, rt, rh)) {
+        bad = true;
+        break;
+      }
+      out = {static_cast<std::int32_t>(wrapped), static_cast<std::int32_t>(rt), static_cast<std::int32_t>(rh)};
       p += longest;
     } else {
       a += first;
       b += LoadLe<Item>(p + item);
       if constexpr (Height) c += LoadLe<Item>(p + 2 * item);
-      out.Long = WrapLong(step * a);
-      out.Lat = static_cast<std::int32_t>(step * b);
-      out.Height = Height ? static_cast<std::int32_t>(step * c) : 0;
+      const std::int64_t lon = WrapLong64(step * a), lat = step * b, height = Height ? step * c : 0;
+      if (StreamPointOutOfRange(lon, lat, height)) [[unlikely]] {
+        bad = true;
+        break;
+      }
+      out.Long = static_cast<std::int32_t>(lon);
+      out.Lat = static_cast<std::int32_t>(lat);
+      out.Height = static_cast<std::int32_t>(height);
       p += delta;
     }
     scan.Add(out);
@@ -396,13 +422,15 @@ TPointExtent TGeoDataObject::ReadPoints(TGlobeStreamReader& in, std::uint8_t fla
     const std::size_t size = (minutes ? 2u : 4u) * (height ? 3u : 2u);
     if (count_ > 1 && static_cast<std::uint64_t>(count_ - 1) > in.Remaining() / size) ThrowGlobeStreamReadError();
     if (count_ > 1) {
+      bool fits;
       if (minutes) {
-        if (height) DecodeWholePoints<true, true>(in.Here(), pts, count_, scan);
-        else DecodeWholePoints<true, false>(in.Here(), pts, count_, scan);
+        fits = height ? DecodeWholePoints<true, true>(in.Here(), pts, count_, scan)
+                      : DecodeWholePoints<true, false>(in.Here(), pts, count_, scan);
       } else {
-        if (height) DecodeWholePoints<false, true>(in.Here(), pts, count_, scan);
-        else DecodeWholePoints<false, false>(in.Here(), pts, count_, scan);
+        fits = height ? DecodeWholePoints<false, true>(in.Here(), pts, count_, scan)
+                      : DecodeWholePoints<false, false>(in.Here(), pts, count_, scan);
       }
+      if (!fits) ThrowGlobeStreamReadError();
       in.Skip(size * static_cast<std::size_t>(count_ - 1));
     }
     return scan.Finish(pts, count_);
@@ -414,13 +442,15 @@ TPointExtent TGeoDataObject::ReadPoints(TGlobeStreamReader& in, std::uint8_t fla
   const char* src = begin;
   const char* const end = begin + in.Remaining();
   std::int32_t i;
+  bool bad = false;
   if (minutes) {
-    i = height ? DecodeDeltaRun<true, true>(src, end, pts, count_, a, b, c, scan)
-               : DecodeDeltaRun<true, false>(src, end, pts, count_, a, b, c, scan);
+    i = height ? DecodeDeltaRun<true, true>(src, end, pts, count_, a, b, c, scan, bad)
+               : DecodeDeltaRun<true, false>(src, end, pts, count_, a, b, c, scan, bad);
   } else {
-    i = height ? DecodeDeltaRun<false, true>(src, end, pts, count_, a, b, c, scan)
-               : DecodeDeltaRun<false, false>(src, end, pts, count_, a, b, c, scan);
+    i = height ? DecodeDeltaRun<false, true>(src, end, pts, count_, a, b, c, scan, bad)
+               : DecodeDeltaRun<false, false>(src, end, pts, count_, a, b, c, scan, bad);
   }
+  if (bad) ThrowGlobeStreamReadError();
   in.Skip(static_cast<std::size_t>(src - begin));
   // The last few records, near the end of the data, go through the checked reads.
   const std::size_t deltaSize = (minutes ? 1u : 2u) * (height ? 3u : 2u);
@@ -446,7 +476,9 @@ TPointExtent TGeoDataObject::ReadPoints(TGlobeStreamReader& in, std::uint8_t fla
       a = rl / coding.step;
       b = rt / coding.step;
       c = rh / coding.step;
-      p = {WrapLong(rl), static_cast<std::int32_t>(rt), static_cast<std::int32_t>(rh)};
+      const std::int64_t wrapped = WrapLong64(rl);
+      if (StreamPointOutOfRange(wrapped, rt, rh)) ThrowGlobeStreamReadError();
+      p = {static_cast<std::int32_t>(wrapped), static_cast<std::int32_t>(rt), static_cast<std::int32_t>(rh)};
     } else {
       if (in.Remaining() < deltaSize) ThrowGlobeStreamReadError();
       if (minutes) {
@@ -459,9 +491,11 @@ TPointExtent TGeoDataObject::ReadPoints(TGlobeStreamReader& in, std::uint8_t fla
         if (height) c += in.Int16At(4);
       }
       in.Skip(deltaSize);
-      p.Long = WrapLong(coding.step * a);
-      p.Lat = static_cast<std::int32_t>(coding.step * b);
-      p.Height = static_cast<std::int32_t>(coding.step * c);
+      const std::int64_t lon = WrapLong64(coding.step * a), lat = coding.step * b, h = height ? coding.step * c : 0;
+      if (StreamPointOutOfRange(lon, lat, h)) ThrowGlobeStreamReadError();
+      p.Long = static_cast<std::int32_t>(lon);
+      p.Lat = static_cast<std::int32_t>(lat);
+      p.Height = static_cast<std::int32_t>(h);
     }
     scan.Add(p);
   }

@@ -4,9 +4,9 @@
 
 #include "globe/engine/GlobeObject.h"
 #include "globe/engine/GlobePresenter.h"
+#include "platform/InputFile.h"
 #include "platform/Stream.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -85,16 +85,17 @@ void TGlobeLayer::LoadFromFile() {
   if (filename_.empty()) return;
   const std::string path = filePath_ + filename_;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec))
+  if (!std::filesystem::exists(path, ec))
     throw EGlobeException("LoadFromFile: File " + filePath_ + filename_ + " not found");
   if (name_.empty()) {
     const auto dot = filename_.find_last_of('.');
     SetName(dot == std::string::npos ? filename_ : filename_.substr(0, dot));
   }
-  QFile file(QString::fromLocal8Bit(path.c_str()));
-  if (!file.open(QIODevice::ReadOnly)) throw EGlobeException("LoadFromFile: File " + filePath_ + filename_ + " not found");
-  const QByteArray bytes = file.readAll();
-  LoadFromBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  // A directory, FIFO, unreadable or oversized file is named as such rather than waited on or taken as missing.
+  std::string bytes;
+  if (const std::string reason = ReadInputFile(path, bytes); !reason.empty())
+    throw EGlobeException("LoadFromFile: Cannot read file '" + path + "': " + reason);
+  LoadFromBytes(bytes);
 }
 
 void TGlobeLayer::LoadFromStream(Stream& stream) {
@@ -134,7 +135,9 @@ void TGlobeLayer::LoadFromBytes(std::string_view bytes) {
 void TGlobeLayer::ReadBlocks(TGlobeStreamReader& in) {
   for (;;) {
     const std::int32_t count = in.Int32();
-    if (count <= 0 || in.AtEnd()) return;
+    if (count == 0) return;  // the end mark
+    // A negative count, or a file cut right after a count, is damage, not an empty layer.
+    if (count < 0 || in.AtEnd()) ThrowGlobeStreamReadError();
     const std::string className = in.ShortString();
     const TGlobeClassEntry* entry = globe_ ? globe_->FindGlobeClass(className) : nullptr;
     if (!entry) throw EGlobeException("LoadFromFile: Unknown Globe Object Class " + className + " in " + filename_);

@@ -235,17 +235,19 @@ void TGlobeObject::ReadFromStream(TGlobeStreamReader& in) {
 }
 
 TGlobePoint TGlobeObject::ReadPointForm(TGlobeStreamReader& in, std::uint8_t flags) {
-  TGlobePoint p;
+  std::int64_t lon, lat, height = 0;
   if (flags & sfMinutes) {
-    p.Long = WrapLong(std::int64_t{in.Int16()} * GU_MINUTE);
-    p.Lat = in.Int16() * GU_MINUTE;
-    if (flags & sfHeight) p.Height = in.Int16() * GU_MINUTE;
+    lon = std::int64_t{in.Int16()} * GU_MINUTE;
+    lat = std::int64_t{in.Int16()} * GU_MINUTE;
+    if (flags & sfHeight) height = std::int64_t{in.Int16()} * GU_MINUTE;
   } else {
-    p.Long = WrapLong(in.Int32());
-    p.Lat = in.Int32();
-    if (flags & sfHeight) p.Height = in.Int32();
+    lon = in.Int32();
+    lat = in.Int32();
+    if (flags & sfHeight) height = in.Int32();
   }
-  return p;
+  lon = WrapLong64(lon);
+  if (StreamPointOutOfRange(lon, lat, height)) ThrowGlobeStreamReadError();
+  return {static_cast<std::int32_t>(lon), static_cast<std::int32_t>(lat), static_cast<std::int32_t>(height)};
 }
 
 void TGlobeObject::WritePointForm(TGlobeStreamWriter& out, const TGlobePoint& p, std::uint8_t flags) {

@@ -2,15 +2,35 @@
 // Little-endian readers and writers for layer streams and the object records inside them. Layer files are read
 // into memory whole, so the reader walks a byte range directly instead of asking a stream for every integer;
 // that keeps loading a large layer close to the cost of reading its bytes.
+#include "globe/engine/GlobeTypes.h"
+
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace skyloom {
 
-// Thrown when a record runs past the end of the data.
+// Thrown when a record runs past the end of the data, or holds what no record can.
 [[noreturn]] void ThrowGlobeStreamReadError();
+
+// One longitude wrap as WrapLong makes it, kept in 64 bits so that a value one wrap cannot bring into range
+// stays visible to StreamPointOutOfRange.
+constexpr std::int64_t WrapLong64(std::int64_t lon) {
+  return lon >= GU_180 ? lon - GU_360 : lon < -GU_180 ? lon + GU_360 : lon;
+}
+
+// A stored position widened to 64 bits (16-bit minutes times 90,000 leave 32 bits; deltas add up without
+// bound), its longitude wrapped once by WrapLong64, that no point can hold: a latitude past a pole, a longitude
+// still outside -180 ... 180 degrees, or a height beyond 32 bits. Each range is one comparison with a 32-bit
+// constant (a value below the range wraps to a huge unsigned one): this runs for every point of every layer.
+constexpr bool StreamPointOutOfRange(std::int64_t wrappedLon, std::int64_t lat, std::int64_t height) {
+  const bool lonOut = static_cast<std::uint64_t>(wrappedLon + GU_180) >= static_cast<std::uint64_t>(GU_360);
+  const bool latOut = static_cast<std::uint64_t>(lat + GU_90) > static_cast<std::uint64_t>(2 * std::int64_t{GU_90});
+  const bool heightOut = height != static_cast<std::int32_t>(height);
+  return (unsigned{lonOut} | unsigned{latOut} | unsigned{heightOut}) != 0;
+}
 
 class TGlobeStreamWriter {
  public:
