@@ -171,6 +171,16 @@ TEST(FleetWatch, IdsAreCaseInsensitiveAndNeverEmpty) {
   EXPECT_FALSE(ids.Contains(""));
   EXPECT_FALSE(ids.Contains("N"));
   EXPECT_FALSE(ids.Contains("N12"));
+  // Twelve characters are kept in the index itself, longer entries are compared where they are stored: neither
+  // kind may meet the other, and case never matters.
+  EXPECT_TRUE(ids.Add("ABCDEFGHIJKL"));
+  EXPECT_TRUE(ids.Add("ABCDEFGHIJKLM"));
+  EXPECT_TRUE(ids.Add("ABCDEFGHIJKLMNOPQRSTU"));
+  EXPECT_FALSE(ids.Add("abcdefghijklm"));
+  EXPECT_TRUE(ids.Contains("abcdefghijkl") && ids.Contains("abcdefghijklmnopqrstu"));
+  EXPECT_FALSE(ids.Contains("ABCDEFGHIJK") || ids.Contains("ABCDEFGHIJKLMN"));
+  ids.Clear();
+  EXPECT_TRUE(ids.Add("N1"));
   // Enough entries to grow the index several times; every one is still found.
   for (int k = 0; k < 1000; ++k) ids.Add("ID" + std::to_string(k));
   EXPECT_EQ(ids.Size(), 1001u);
