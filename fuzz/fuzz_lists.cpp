@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Tfligmodu mod;
   mod.Store.MutableLines() = lines;
   mod.Store.SetMapWindowOpen(true);
-  mod.FollowedFlight = static_cast<int>(lines.size()) - 1;
+  mod.Selection.Follow(static_cast<int>(lines.size()) - 1);
 
   MonitorFilter filter{Trim(Columns(filterLine, 1, 3)), Trim(Columns(filterLine, 4, 4)), false};
   FlightRowLists lists;

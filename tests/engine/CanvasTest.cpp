@@ -91,6 +91,18 @@ TEST_F(CanvasTest, ClippingAtTheCanvasEdges) {
     EXPECT_TRUE(b[i].x() == -1 || b[i].x() == 150) << i;
     EXPECT_TRUE(b[i].y() == -1 || b[i].y() == 100) << i;
   }
+  // Points a far zoom projects near the ends of int: the crossings are computed without overflow and land on
+  // the edges.
+  b[0] = TPoint(-2147483548, 50);
+  b[1] = TPoint(200, 60);
+  ASSERT_EQ(C().ClipPolygon(2, false), 2);
+  EXPECT_EQ(b[0], TPoint(-1, 60)) << b[0].y();
+  EXPECT_EQ(b[1], TPoint(150, 60));
+  b[0] = TPoint(75, -2147483000);
+  b[1] = TPoint(75, 2147483000);
+  ASSERT_EQ(C().ClipPolygon(2, false), 2);
+  EXPECT_EQ(b[0], TPoint(75, -1));
+  EXPECT_EQ(b[1], TPoint(75, 100));
   // Without a clip value nothing is changed; drawing a clipped line inks the canvas up to its edge.
   b[0] = TPoint(-40, 50);
   b[1] = TPoint(400, 50);
