@@ -26,3 +26,13 @@ class CollectingReporter : public benchmark::ConsoleReporter {
   }
   std::map<std::string, double> realMs, cpuMs;
 };
+
+// Prints the processor-time ratio of benchmark a to benchmark b as a readable line and as the table's RATIO line;
+// nothing when either did not run.
+inline void ReportCpuRatio(const CollectingReporter& r, const char* name, const char* what, const char* a,
+                           const char* b, const char* goal) {
+  const auto ia = r.cpuMs.find(a), ib = r.cpuMs.find(b);
+  if (ia == r.cpuMs.end() || ib == r.cpuMs.end() || ib->second <= 0) return;
+  std::printf("ratio %s: %.2f (%.2f ms vs %.2f ms CPU)\n", what, ia->second / ib->second, ia->second, ib->second);
+  ReportRatio(name, ia->second / ib->second, goal);
+}

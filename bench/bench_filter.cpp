@@ -12,10 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchFlightText.h"
-#include "flightdata/FlightLoader.h"
-#include "flightdata/LoadHost.h"
-#include "flightdata/Tfligmodu.h"
+#include "BenchFlightStore.h"
 #include "lists/FleetWatch.h"
 #include "lists/FlightFilter.h"
 #include "platform/Stream.h"
@@ -27,17 +24,7 @@ namespace {
 
 constexpr int kRecords = 100000;
 
-Tfligmodu& Loaded() {
-  static Tfligmodu* mod = [] {
-    auto* m = new Tfligmodu;
-    const std::string text = bench::MakeFlightText(kRecords);
-    ViewStream stream(text);
-    LoadHost host;
-    Loadfromfile(*m, host, &stream);
-    return m;
-  }();
-  return *mod;
-}
+Tfligmodu& Loaded() { return bench::LoadedFlights<kRecords>(); }
 
 const std::vector<int>& InFlight() {
   static const std::vector<int> lines = [] {
@@ -50,11 +37,7 @@ const std::vector<int>& InFlight() {
   return lines;
 }
 
-std::size_t ReadEveryFlightId(const FlightStore& store) {
-  std::size_t sum = 0;
-  for (int i = 0; i < store.Count(); ++i) sum += store.FlightId(i).size();
-  return sum;
-}
+using bench::ReadEveryFlightId;
 
 const FleetIds& EveryId() {
   static const FleetIds ids = [] {

@@ -234,14 +234,6 @@ BENCHMARK(BM_PaintItemLayers)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LoadNoWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadTwoWindows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void Ratio(const CollectingReporter& r, const char* name, const char* what, const char* a, const char* b,
-           const char* goal) {
-  const auto ia = r.cpuMs.find(a), ib = r.cpuMs.find(b);
-  if (ia == r.cpuMs.end() || ib == r.cpuMs.end() || ib->second <= 0) return;
-  std::printf("ratio %s: %.2f (%.2f ms vs %.2f ms CPU)\n", what, ia->second / ib->second, ia->second, ib->second);
-  ReportRatio(name, ia->second / ib->second, goal);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,12 +257,12 @@ int main(int argc, char** argv) {
   }
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  Ratio(reporter, "flightlayer_arrange_flights",
+  ReportCpuRatio(reporter, "flightlayer_arrange_flights",
         "ArrangeFlightLabels (20,000 aircraft, 100 walking the cycle) / paint of the layer", "BM_ArrangeFlightLabels",
         "BM_PaintFlightLayer", "<=1.0");
-  Ratio(reporter, "flightlayer_arrange_items", "ArrangeItemLabels twice (2,000 items) / paint of those layers",
+  ReportCpuRatio(reporter, "flightlayer_arrange_items", "ArrangeItemLabels twice (2,000 items) / paint of those layers",
         "BM_ArrangeItemLabelsTwice", "BM_PaintItemLayers", "<=1.0");
-  Ratio(reporter, "flightlayer_load_two_windows", "load with two windows / load without", "BM_LoadTwoWindows",
+  ReportCpuRatio(reporter, "flightlayer_load_two_windows", "load with two windows / load without", "BM_LoadTwoWindows",
         "BM_LoadNoWindow", "<=2.0");
   g_flights.reset();
   g_items.reset();

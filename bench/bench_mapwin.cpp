@@ -292,14 +292,6 @@ BENCHMARK(BM_RecolorMapAllLayers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FirstFrameAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void Ratio(const CollectingReporter& r, const char* name, const char* what, const char* a, const char* b,
-           const char* goal) {
-  const auto ia = r.cpuMs.find(a), ib = r.cpuMs.find(b);
-  if (ia == r.cpuMs.end() || ib == r.cpuMs.end() || ib->second <= 0) return;
-  std::printf("ratio %s: %.2f (%.2f ms vs %.2f ms CPU)\n", what, ia->second / ib->second, ia->second, ib->second);
-  ReportRatio(name, ia->second / ib->second, goal);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -321,11 +313,11 @@ int main(int argc, char** argv) {
               g_base.marks.size(), g_base.squares.size(), g_base.labels.size());
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  Ratio(reporter, "mapwin_full_frame", "full frame / bare QPainter", "BM_FullFrame", "BM_BareQPainter", "<=1.3");
-  Ratio(reporter, "mapwin_pan_step", "100-pixel pan step / full frame", "BM_PanStep", "BM_FullFrame", "<=0.5");
-  Ratio(reporter, "mapwin_recolor", "RecolorMap / full static render (all layers)", "BM_RecolorMapAllLayers",
+  ReportCpuRatio(reporter, "mapwin_full_frame", "full frame / bare QPainter", "BM_FullFrame", "BM_BareQPainter", "<=1.3");
+  ReportCpuRatio(reporter, "mapwin_pan_step", "100-pixel pan step / full frame", "BM_PanStep", "BM_FullFrame", "<=0.5");
+  ReportCpuRatio(reporter, "mapwin_recolor", "RecolorMap / full static render (all layers)", "BM_RecolorMapAllLayers",
         "BM_StaticRenderAllLayers", "<=0.2");
-  Ratio(reporter, "mapwin_open", "opening from map/USA.ml3 / its first frame alone", "BM_OpenWindow",
+  ReportCpuRatio(reporter, "mapwin_open", "opening from map/USA.ml3 / its first frame alone", "BM_OpenWindow",
         "BM_FirstFrameAlone", "-");
   g_usa.reset();
   g_allLayers.reset();

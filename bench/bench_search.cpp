@@ -11,10 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchFlightText.h"
-#include "flightdata/FlightLoader.h"
-#include "flightdata/LoadHost.h"
-#include "flightdata/Tfligmodu.h"
+#include "BenchFlightStore.h"
 #include "lists/FlightSearch.h"
 #include "platform/Stream.h"
 #include "refdata/Matchers.h"
@@ -25,23 +22,9 @@ namespace {
 
 constexpr int kRecords = 100000;
 
-Tfligmodu& Loaded() {
-  static Tfligmodu* mod = [] {
-    auto* m = new Tfligmodu;
-    const std::string text = bench::MakeFlightText(kRecords);
-    ViewStream stream(text);
-    LoadHost host;
-    Loadfromfile(*m, host, &stream);
-    return m;
-  }();
-  return *mod;
-}
+Tfligmodu& Loaded() { return bench::LoadedFlights<kRecords>(); }
 
-std::size_t ReadEveryFlightId(const FlightStore& store) {
-  std::size_t sum = 0;
-  for (int i = 0; i < store.Count(); ++i) sum += store.FlightId(i).size();
-  return sum;
-}
+using bench::ReadEveryFlightId;
 
 // Default sort keys: Status, Airline, Origin, Origin Time.
 SearchCriteria Selective() {
