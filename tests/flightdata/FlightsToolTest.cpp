@@ -2,6 +2,8 @@
 // `container decode` on damaged containers, as a user would.
 #include <gtest/gtest.h>
 
+#include "tests/platform/RunCommand.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,13 +30,9 @@ ToolRun RunTool(const std::string& args) {
   const auto errPath = std::filesystem::temp_directory_path() / ("skyloom-tooltest-stderr-" + std::to_string(getpid()));
   const std::string cmd = std::string(SKYLOOM_BINARY_DIR) + "/skyloom-tool " + args + " 2>" + errPath.string();
   ToolRun run;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return run;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
-  const int status = pclose(p);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const skyloom::test::CommandRun command = skyloom::test::RunCommand(cmd);
+  run.exitCode = command.exitCode;
+  run.out = command.out;
   std::ifstream errFile(errPath, std::ios::binary);
   run.err.assign(std::istreambuf_iterator<char>(errFile), {});
   std::filesystem::remove(errPath);

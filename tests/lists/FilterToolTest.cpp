@@ -2,6 +2,8 @@
 // warning for both classes hidden, code conversions with a data folder, Fleet Watch, option errors.
 #include <gtest/gtest.h>
 
+#include "tests/platform/RunCommand.h"
+
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
@@ -52,14 +54,9 @@ class FilterTool : public ::testing::Test {
     const std::string cmd =
         std::string(SKYLOOM_BINARY_DIR) + "/skyloom-tool filter " + args + " " + file + " 2>" + errPath;
     Run run;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return run;
-    std::string out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = pclose(p);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const skyloom::test::CommandRun command = skyloom::test::RunCommand(cmd);
+    run.exitCode = command.exitCode;
+    const std::string& out = command.out;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) run.lines.push_back(line);
     ReadFileBytes(errPath, run.err);

@@ -1,6 +1,8 @@
 // Runs `skyloom-tool match --batch` and `skyloom-tool search` as a user would, on the sample flight file.
 #include <gtest/gtest.h>
 
+#include "tests/platform/RunCommand.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,13 +20,9 @@ struct ToolRun {
 ToolRun RunTool(const std::string& args) {
   const std::string cmd = std::string(SKYLOOM_BINARY_DIR) + "/skyloom-tool " + args + " 2>/dev/null";
   ToolRun run;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return run;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
-  const int status = pclose(p);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const skyloom::test::CommandRun command = skyloom::test::RunCommand(cmd);
+  run.exitCode = command.exitCode;
+  run.out = command.out;
   return run;
 }
 

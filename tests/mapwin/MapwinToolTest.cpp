@@ -1,6 +1,8 @@
 // Runs `skyloom-tool mapwin layers` and `mapwin view` on a small home folder, as the checks outside the suite do.
 #include <gtest/gtest.h>
 
+#include "tests/platform/RunCommand.h"
+
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -20,14 +22,9 @@ struct ToolRun {
 ToolRun RunTool(const std::string& args) {
   const std::string cmd = std::string(SKYLOOM_BINARY_DIR) + "/skyloom-tool " + args + " 2>/dev/null";
   ToolRun run;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return run;
-  std::string out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = pclose(p);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const skyloom::test::CommandRun command = skyloom::test::RunCommand(cmd);
+  run.exitCode = command.exitCode;
+  const std::string& out = command.out;
   std::istringstream in(out);
   std::string line;
   while (std::getline(in, line)) run.rows.push_back(Split(line, '\t'));
