@@ -79,6 +79,11 @@ TEST_F(ToolInput, EveryCommandNamesTheProblemWithItsInputFile) {
       "layer info {}",
       "layer dump {}",
       "mapwin layers --home " + out + " --map {}",
+      "match --batch {}",
+      "search {}",
+      "search --blocked {} " + sample,
+      "filter {}",
+      "filter --fleet {} --fleetwatch " + sample,
   };
   struct Problem {
     const char* file;

@@ -115,10 +115,10 @@ int RunFilter(const Args& args) {
   Options o;
   if (const std::string error = Parse(args, o); !error.empty()) return Fail("filter: " + error);
 
-  std::string bytes;
-  if (!ReadFileBytes(o.file, bytes)) return Fail("cannot read flight data file '" + o.file + "'");
-  if (std::string fleet; !o.fleetFile.empty() && !ReadFileBytes(o.fleetFile, fleet))
-    return Fail("cannot read fleet file '" + o.fleetFile + "'");
+  std::unique_ptr<Stream> stream;
+  if (std::string error = OpenFlightDataArg(o.file, stream); !error.empty()) return Fail(error);
+  if (std::string fleet; !o.fleetFile.empty())
+    if (std::string error = ReadArgFile(o.fleetFile, fleet, "fleet file"); !error.empty()) return Fail(error);
   std::unique_ptr<ReferenceData> reference;
   if (!o.dataDir.empty()) {
     reference = std::make_unique<ReferenceData>(o.dataDir);
@@ -134,7 +134,6 @@ int RunFilter(const Args& args) {
   mod.SetMapLink(&map);
   mod.Store.SetMapWindowOpen(true);
   LoadHost loadHost;
-  std::unique_ptr<Stream> stream = OpenFlightDataFile(std::move(bytes));
   Loadfromfile(mod, loadHost, stream.get());
   const FlightStore& store = mod.Store;
   if (o.followed >= store.Count()) return Fail("filter: --followed: no record " + std::to_string(o.followed));

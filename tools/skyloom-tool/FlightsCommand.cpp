@@ -29,17 +29,6 @@ class OneMapWindow : public MapLink {
   int MapWindowCount() const override { return 1; }
 };
 
-// Serves the blocked-list reply from a file, as the server would send it.
-class FileReplyFetcher : public HttpFetcher {
- public:
-  explicit FileReplyFetcher(std::string reply) : reply_(std::move(reply)) {}
-  std::string FetchText(const std::string&) override { return reply_; }
-  bool FetchStream(const std::string&, Stream&, std::string*) override { return false; }
-
- private:
-  std::string reply_;
-};
-
 int RunFlights(const Args& args) {
   bool mapOpen = false;
   std::string blockedPath, file;

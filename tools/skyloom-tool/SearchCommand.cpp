@@ -25,7 +25,7 @@ namespace {
 int RunMatch(const Args& args) {
   if (args.size() != 2 || args[0] != "--batch") return Fail("usage: match --batch FILE");
   std::string bytes;
-  if (!ReadFileBytes(args[1], bytes)) return Fail("cannot read '" + args[1] + "'");
+  if (std::string error = ReadArgFile(args[1], bytes); !error.empty()) return Fail(error);
 
   // Every line is checked before anything is printed, so a bad file gives no partial answer.
   struct Line {
@@ -53,17 +53,6 @@ int RunMatch(const Args& args) {
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }
-
-// Serves the blocked-list reply from a file, as the server would send it.
-class FileReplyFetcher : public HttpFetcher {
- public:
-  explicit FileReplyFetcher(std::string reply) : reply_(std::move(reply)) {}
-  std::string FetchText(const std::string&) override { return reply_; }
-  bool FetchStream(const std::string&, Stream&, std::string*) override { return false; }
-
- private:
-  std::string reply_;
-};
 
 const char* const kSearchUsage =
     "search [--airline A] [--origin O] [--destination D] [--aircraft T] [--flight-id F] [--airport P] "
@@ -120,17 +109,16 @@ int RunSearch(const Args& args) {
     criteria.sort[k] = *key;
   }
 
-  std::string bytes;
-  if (!ReadFileBytes(file, bytes)) return Fail("cannot read flight data file '" + file + "'");
+  std::unique_ptr<Stream> stream;
+  if (std::string error = OpenFlightDataArg(file, stream); !error.empty()) return Fail(error);
   std::unique_ptr<FileReplyFetcher> fetcher;
   if (!blockedPath.empty()) {
     std::string reply;
-    if (!ReadFileBytes(blockedPath, reply)) return Fail("cannot read blocked list reply '" + blockedPath + "'");
+    if (std::string error = ReadArgFile(blockedPath, reply, "blocked list reply"); !error.empty()) return Fail(error);
     fetcher = std::make_unique<FileReplyFetcher>(std::move(reply));
   }
   Tfligmodu mod;
   LoadHost host;
-  std::unique_ptr<Stream> stream = OpenFlightDataFile(std::move(bytes));
   Loadfromfile(mod, host, stream.get(), fetcher ? FetchBlockedList(mod.Server, *fetcher) : std::string());
 
   const FlightStore& s = mod.Store;

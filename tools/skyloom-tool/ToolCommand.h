@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/HttpFetch.h"
 #include "platform/Stream.h"
 
 namespace skyloom::tool {
@@ -33,5 +34,16 @@ std::string ReadArgFile(const std::string& path, std::string& bytes, const std::
 // Reads the flight data file named on the command line and opens it as the client does: a container is decoded
 // whole and strictly, so a damaged one loads nothing. Returns the message to fail with, or empty when opened.
 std::string OpenFlightDataArg(const std::string& path, std::unique_ptr<Stream>& stream);
+
+// Serves the blocked-list reply from a file, as the server would send it.
+class FileReplyFetcher : public HttpFetcher {
+ public:
+  explicit FileReplyFetcher(std::string reply) : reply_(std::move(reply)) {}
+  std::string FetchText(const std::string&) override { return reply_; }
+  bool FetchStream(const std::string&, Stream&, std::string*) override { return false; }
+
+ private:
+  std::string reply_;
+};
 
 }  // namespace skyloom::tool
