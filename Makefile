@@ -3,10 +3,11 @@ JOBS       ?= 2
 BUILD      ?= build
 FUZZ_SECONDS ?= 60
 CMAKE_GEN  := -G Ninja
+PREFIX     ?= /usr/local
 
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: all setup release test demo bench fuzz clean
+.PHONY: all setup release test demo bench fuzz install clean
 
 all: release
 
@@ -28,6 +29,14 @@ test: setup
 
 demo: release
 	@scripts/demo $(BUILD)/release
+
+# Installs the programs, the generators, the launcher entry and the icon under $(PREFIX) (DESTDIR is honoured),
+# with the home folder's generated data and maps as the copy a new user's home folder starts from.
+install: release
+	scripts/make-refdata $(BUILD)/release/skyloom-tool home/data
+	scripts/make-geodata $(BUILD)/release/skyloom-geodata home
+	cmake -S . -B $(BUILD)/release -DSKYLOOM_INSTALL_HOME=$(CURDIR)/home
+	cmake --install $(BUILD)/release --prefix $(PREFIX)
 
 bench: setup
 	cmake -S . -B $(BUILD)/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DSKYLOOM_TESTS=OFF

@@ -13,7 +13,14 @@
 
 fetch_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 fetch_manifest=${SKYLOOM_SOURCES_MANIFEST:-$fetch_root/scripts/sources.manifest}
-fetch_cache=$fetch_root/.cache/refdata
+# The checkout keeps its download cache inside; an installed copy (read-only) uses the user's cache folder.
+if [ -n "${SKYLOOM_CACHE:-}" ]; then
+  fetch_cache=$SKYLOOM_CACHE
+elif [ -w "$fetch_root" ]; then
+  fetch_cache=$fetch_root/.cache/refdata
+else
+  fetch_cache=${XDG_CACHE_HOME:-$HOME/.cache}/skyloom/refdata
+fi
 fetch_src=$fetch_cache/src
 fetch_program=${fetch_program:-$(basename "$0")}
 fetch_inputs=()   # lines for the stamp, one per source used by this run

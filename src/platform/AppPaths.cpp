@@ -50,8 +50,35 @@ std::string ResolveHomeDir(const std::string& explicitHome, const std::string& e
     home = "./skyloom-home";
   }
   fs::create_directories(home, ec);
+  SeedHomeFolder(home, InstalledHomeDir(executableDir));
   auto abs = fs::absolute(home, ec);
   return WithSlash(ec ? home : abs.lexically_normal().string());
+}
+
+std::string InstalledHomeDir(const std::string& executableDir) {
+  if (executableDir.empty()) return {};
+  return (std::filesystem::path(executableDir) / ".." / "share" / "skyloom" / "home").lexically_normal().string();
+}
+
+bool SeedHomeFolder(const std::string& home, const std::string& source) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (source.empty() || !fs::is_directory(fs::path(source) / "data", ec)) return false;
+  if (fs::exists(fs::path(home) / "data", ec)) return false;
+  for (const char* part : {"map", "data"}) {  // data/ last: its presence marks a finished seed
+    const fs::path from = fs::path(source) / part;
+    const fs::path to = fs::path(home) / part;
+    if (!fs::is_directory(from, ec) || fs::exists(to, ec)) continue;
+    const fs::path temp = fs::path(home) / (std::string(".") + part + ".seed" + std::to_string(::getpid()));
+    fs::remove_all(temp, ec);
+    fs::copy(from, temp, fs::copy_options::recursive, ec);
+    if (!ec) fs::rename(temp, to, ec);
+    if (ec) {
+      fs::remove_all(temp, ec);
+      return false;
+    }
+  }
+  return true;
 }
 
 const std::string& AppDir() { return g_appDir; }

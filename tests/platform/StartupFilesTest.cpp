@@ -93,6 +93,37 @@ TEST_F(StartupFiles, NamedHomeFolderMustExistAndIsNeverCreated) {
   EXPECT_EQ(problem, "");
 }
 
+// An installed client (bin/skyloom beside share/skyloom/home) fills an empty default home folder once, and
+// never touches a folder that already has data.
+TEST_F(StartupFiles, DefaultHomeIsSeededFromTheInstallationOnce) {
+  const fs::path prefix = dir_ / "prefix";
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share/skyloom/home/data");
+  fs::create_directories(prefix / "share/skyloom/home/map");
+  std::ofstream(prefix / "share/skyloom/home/data/D003.dat") << "installed";
+  std::ofstream(prefix / "share/skyloom/home/map/USA.ml3") << "map";
+  EXPECT_EQ(InstalledHomeDir((prefix / "bin").string()), (prefix / "share/skyloom/home").string());
+
+  ::setenv("XDG_DATA_HOME", (dir_ / "xdg").string().c_str(), 1);
+  const std::string home = ResolveHomeDir("", (prefix / "bin").string());
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(home, (dir_ / "xdg/skyloom").string() + "/");
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(home + "data/D003.dat", bytes));
+  EXPECT_EQ(bytes, "installed");
+  EXPECT_TRUE(fs::exists(home + "map/USA.ml3"));
+  for (const auto& entry : fs::directory_iterator(home))
+    EXPECT_NE(entry.path().filename().string()[0], '.') << "temporary copy left: " << entry.path();
+
+  // The user's own files stay as they are: a second seed copies nothing.
+  std::ofstream(home + "data/D003.dat") << "mine";
+  EXPECT_FALSE(SeedHomeFolder(home, (prefix / "share/skyloom/home").string()));
+  ASSERT_TRUE(ReadFileBytes(home + "data/D003.dat", bytes));
+  EXPECT_EQ(bytes, "mine");
+  // No installed copy: nothing happens.
+  EXPECT_FALSE(SeedHomeFolder((dir_ / "other").string(), (dir_ / "nowhere").string()));
+}
+
 TEST_F(StartupFiles, ReadableSettingsFileLoadsWithoutAProblem) {
   const fs::path ini = dir_ / "8.ini";
   {
