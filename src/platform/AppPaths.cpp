@@ -2,6 +2,8 @@
 
 #include "platform/InputFile.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +88,30 @@ void SetAppDir(const std::string& dir) { g_appDir = WithSlash(dir); }
 
 bool ReadFileBytes(const std::string& path, std::string& out) { return ReadInputFile(path, out).empty(); }
 
+namespace {
+
+// A writer killed between creating its temporary file and the rename leaves "<name>.tmp<pid>" behind; the next
+// write of the same file removes those whose process is gone.
+void RemoveStaleTemporaries(const std::filesystem::path& target) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::string prefix = target.filename().string() + ".tmp";
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid == ::getpid() || (::kill(pid, 0) == -1 && errno == ESRCH)) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
+}
+
+}  // namespace
+
 bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   namespace fs = std::filesystem;
   const std::string temp = path + ".tmp" + std::to_string(::getpid());
@@ -102,7 +128,13 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   }
   std::error_code ec;
   fs::rename(temp, path, ec);
-  return !ec;
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    return false;
+  }
+  RemoveStaleTemporaries(fs::path(path));
+  return true;
 }
 
 }  // namespace skyloom

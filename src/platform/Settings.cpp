@@ -7,6 +7,7 @@
 #include <sstream>
 #include <strings.h>
 
+#include "platform/AppPaths.h"
 #include "platform/InputFile.h"
 #include "platform/Text.h"
 
@@ -181,20 +182,13 @@ bool Settings::SaveLocked() const {
   std::error_code ec;
   const fs::path target(path_);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  const std::string temp = path_ + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    for (const auto& [name, keys] : sections_) {
-      out << '[' << name << "]\n";
-      for (const auto& [k, v] : keys) out << k << '=' << Escape(v) << '\n';
-      out << '\n';
-    }
-    out.flush();
-    if (!out) return false;
+  std::ostringstream out;
+  for (const auto& [name, keys] : sections_) {
+    out << '[' << name << "]\n";
+    for (const auto& [k, v] : keys) out << k << '=' << Escape(v) << '\n';
+    out << '\n';
   }
-  fs::rename(temp, target, ec);
-  return !ec;
+  return WriteFileAtomic(path_, out.str());
 }
 
 }  // namespace skyloom
