@@ -195,6 +195,59 @@ TEST(ServerOptionsTest, ParsesOptionsAndRejectsBadValues) {
   }
 }
 
+// Traffic as a real airport sees it, with a full airline table and thousands of small fields as the data
+// folder brings them: a big airport's airline flights are mostly the big carriers of its region (not hundreds
+// of table names drawn at random), general aviation hops between nearby fields, mostly small ones, and the
+// same seed gives the same traffic.
+TEST(TrafficModelTest, AirlinesAndGeneralAviationFlyWhereTheyBelong) {
+  ReferenceData ref = ReferenceData::Builtin();
+  for (int i = 0; i < 700; ++i) {
+    std::string code = {static_cast<char>('A' + i / 26 % 26), static_cast<char>('A' + i % 26), 'Q'};
+    ref.airlines.push_back(Airline{code, "", "Table airline", "N", {}, 1, false});
+  }
+  for (int i = 0; i < 3000; ++i) {  // small fields spread over North America and Europe
+    const bool us = i % 2 == 0;
+    const double lat = (us ? 30 : 42) + (i * 37 % 1700) / 100.0;
+    const double lon = (us ? -120 : -5) + (i * 53 % 4000) / 100.0 * (us ? 1.2 : 0.6);
+    const std::string icao = std::string(us ? "K" : "E") + static_cast<char>('A' + i / 676 % 26) +
+                             static_cast<char>('A' + i / 26 % 26) + static_cast<char>('A' + i % 26);
+    ref.airports.push_back(Airport{icao, "", "Field", "", "", {lat, lon}, 0});
+  }
+  ref.Reindex();
+  const TrafficModel model(ref, 7, 6000);
+  const int jfk = ref.AirportIndex("KJFK");
+  ASSERT_GE(jfk, 0);
+
+  int atJfk = 0, byHubCarrier = 0, ga = 0, gaNear = 0, gaSmall = 0;
+  for (const FlightSlot& s : model.Slots()) {
+    if (s.extra) continue;
+    const Airport& from = ref.airports[static_cast<std::size_t>(s.from)];
+    const Airport& to = ref.airports[static_cast<std::size_t>(s.to)];
+    if (s.airline >= 0 && (s.from == jfk || s.to == jfk)) {
+      ++atJfk;
+      if (!ref.airlines[static_cast<std::size_t>(s.airline)].hubs.empty()) ++byHubCarrier;
+    }
+    if (s.airline < 0) {
+      ++ga;
+      if (DistanceNm(from.pos, to.pos) <= 600) ++gaNear;
+      if (from.weight == 0 || to.weight == 0) ++gaSmall;
+    }
+  }
+  ASSERT_GT(atJfk, 20);
+  EXPECT_GE(byHubCarrier * 10, atJfk * 8) << byHubCarrier << " of " << atJfk << " flights at KJFK";
+  ASSERT_GT(ga, 100);
+  EXPECT_GE(gaNear * 100, ga * 95) << gaNear << " of " << ga << " general aviation legs within 600 NM";
+  EXPECT_GE(gaSmall * 100, ga * 80) << gaSmall << " of " << ga << " general aviation legs at small fields";
+
+  const TrafficModel again(ref, 7, 6000);
+  ASSERT_EQ(again.Slots().size(), model.Slots().size());
+  for (std::size_t i = 0; i < model.Slots().size(); ++i) {
+    EXPECT_EQ(again.Slots()[i].idOut, model.Slots()[i].idOut);
+    EXPECT_EQ(again.Slots()[i].from, model.Slots()[i].from);
+    EXPECT_EQ(again.Slots()[i].to, model.Slots()[i].to);
+  }
+}
+
 TEST(ReferenceDataTest, DataFolderTablesAddToTheBuiltinSet) {
   auto dir = std::filesystem::temp_directory_path() / ("skyloom-server-ref-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
