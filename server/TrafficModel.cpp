@@ -100,9 +100,17 @@ void TrafficModel::Build() {
   }
   if (ref_.airports.size() < 2 || ref_.types.empty()) return;
 
+  // The carriers with hubs fly the network; the table's further main airlines (no hubs, no home country)
+  // share a tenth of it between them, so that a big airport is served by the big carriers of its region and
+  // not by hundreds of names drawn at random.
+  double hubWeight = 0, extraWeight = 0;
+  for (const Airline& a : ref_.airlines) (a.hubs.empty() ? extraWeight : hubWeight) += std::max(1, a.weight);
+  const double extraScale = hubWeight > 0 && extraWeight > 0 ? 0.1 * hubWeight / 0.9 / extraWeight : 1.0;
   double airlineTotal = 0;
   std::vector<double> airlineCum;
-  for (const Airline& a : ref_.airlines) airlineCum.push_back(airlineTotal += std::max(1, a.weight));
+  for (const Airline& a : ref_.airlines)
+    airlineCum.push_back(airlineTotal += std::max(1, a.weight) * (a.hubs.empty() ? extraScale : 1.0));
+  BuildFieldGrid();
   std::vector<int> nextNumber(ref_.airlines.size(), 0);
   std::set<std::string> usedRegs;
   // Registrations are unique where the mark's style leaves room; a crowded style repeats a mark rather than
@@ -130,9 +138,12 @@ void TrafficModel::Build() {
     }
     const Airline* al = s.airline >= 0 ? &ref_.airlines[static_cast<std::size_t>(s.airline)] : nullptr;
 
-    // Route: an airline flies from one of its hubs; general aviation hops between nearby airports.
+    // Route: an airline flies from one of its hubs; general aviation hops between nearby fields, mostly small
+    // ones.
     double dist = 0;
-    for (int attempt = 0; attempt < 60; ++attempt) {
+    if (ga && PickGeneralAviationHop(r, s.from, s.to)) {
+      dist = DistanceNm(ref_.airports[s.from].pos, ref_.airports[s.to].pos);
+    } else for (int attempt = 0; attempt < 60; ++attempt) {
       s.from = ga && r.Chance(0.5) ? r.Below(static_cast<int>(ref_.airports.size())) : PickAirport(r);
       if (al && !al->hubs.empty()) {
         int hub = ref_.AirportIndex(al->hubs[static_cast<std::size_t>(r.Below(static_cast<int>(al->hubs.size())))]);
@@ -177,6 +188,45 @@ void TrafficModel::Build() {
     s.firstDeparture = kScheduleEpoch + RoundTo(r.Range(0, s.Period()), 300);
     slots_.push_back(std::move(s));
   }
+}
+
+namespace {
+constexpr double kCellDegrees = 4.0;
+int CellOf(double degrees, int cells) {
+  return std::clamp(static_cast<int>(std::floor(degrees / kCellDegrees)), -cells, cells);
+}
+std::int64_t CellKey(int row, int col) { return static_cast<std::int64_t>(row) * 1000 + col; }
+}  // namespace
+
+void TrafficModel::BuildFieldGrid() {
+  smallFields_.clear();
+  fieldGrid_.clear();
+  for (std::size_t i = 0; i < ref_.airports.size(); ++i) {
+    const Airport& a = ref_.airports[i];
+    if (a.weight == 0) smallFields_.push_back(static_cast<int>(i));
+    fieldGrid_[CellKey(CellOf(a.pos.lat, 23), CellOf(a.pos.lon, 46))].push_back(static_cast<int>(i));
+  }
+}
+
+bool TrafficModel::PickGeneralAviationHop(Rng& r, int& from, int& to) const {
+  if (smallFields_.empty()) return false;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    from = r.Chance(0.85) ? smallFields_[static_cast<std::size_t>(r.Below(static_cast<int>(smallFields_.size())))]
+                          : PickAirport(r);
+    const LatLon& p = ref_.airports[static_cast<std::size_t>(from)].pos;
+    const int row = CellOf(p.lat, 23), col = CellOf(p.lon, 46);
+    std::vector<int> near;
+    for (int dr = -1; dr <= 1; ++dr)
+      for (int dc = -1; dc <= 1; ++dc)
+        if (auto it = fieldGrid_.find(CellKey(row + dr, col + dc)); it != fieldGrid_.end())
+          near.insert(near.end(), it->second.begin(), it->second.end());
+    for (int pick = 0; pick < 12 && !near.empty(); ++pick) {
+      to = near[static_cast<std::size_t>(r.Below(static_cast<int>(near.size())))];
+      const double d = DistanceNm(p, ref_.airports[static_cast<std::size_t>(to)].pos);
+      if (to != from && d >= 40 && d <= 600) return true;
+    }
+  }
+  return false;
 }
 
 FlightState TrafficModel::StateAt(int slotIndex, UtcSeconds t) const {

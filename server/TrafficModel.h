@@ -3,6 +3,7 @@
 // through the day. The state of every slot at any moment follows from the seed and that moment alone.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/DateTime.h"
@@ -66,6 +67,9 @@ class TrafficModel {
  private:
   void Build();
   int PickAirport(class Rng& r) const;
+  // A general aviation leg of 40 to 600 NM, mostly from a small field; false when none is found.
+  bool PickGeneralAviationHop(class Rng& r, int& from, int& to) const;
+  void BuildFieldGrid();
   int PickType(class Rng& r, double distanceNm, bool generalAviation, bool longHaul) const;
   std::string MakeRegistration(class Rng& r, const std::string& prefix) const;
 
@@ -74,6 +78,8 @@ class TrafficModel {
   int flights_;
   std::vector<FlightSlot> slots_;
   std::vector<double> airportCumWeight_;
+  std::vector<int> smallFields_;  // airports served by general aviation only
+  std::unordered_map<std::int64_t, std::vector<int>> fieldGrid_;  // airports by 4-degree cell
 };
 
 }  // namespace skyloom::server
