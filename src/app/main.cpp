@@ -1,5 +1,6 @@
 // skyloom: the desktop client.
 #include <QApplication>
+#include <QIcon>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -72,6 +73,9 @@ int main(int argc, char** argv) {
   if (!options.logFile.empty()) SetDebugLogFile(options.logFile);
 
   QApplication app(argc, argv);
+  // The launcher entry names the same icon; the window shows it where the desktop's theme has none.
+  QGuiApplication::setDesktopFileName("skyloom");
+  QApplication::setWindowIcon(QIcon(":/skyloom.svg"));
 
   // The guard runs before anything is shown; its name is the executable's name.
   TdhsOneInstanceApp guard(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
