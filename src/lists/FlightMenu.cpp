@@ -32,7 +32,7 @@ constexpr int kSearchPage = 1;
 
 FlightMenu::FlightMenu(Tfligmodu& mod, FlightListsPanel& panel, FlightFilters* filters,
                        const ReferenceData* reference, QWidget* menuParent)
-    : QObject(menuParent), mod_(mod), panel_(panel), filters_(filters), reference_(reference) {
+    : mod_(mod), panel_(panel), filters_(filters), reference_(reference) {
   question_ = [this](const QString& text) {
     return QMessageBox::question(&panel_, QString(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   };

@@ -8,6 +8,8 @@
 // an entry is chosen, and the entry then acts on the same flight found again, or does nothing.
 #include <QObject>
 #include <QPoint>
+#include <QMenu>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <string>
@@ -15,7 +17,7 @@
 #include "lists/FlightMenuEnables.h"
 
 class QAction;
-class QMenu;
+
 class QWidget;
 
 namespace skyloom {
@@ -41,7 +43,7 @@ class FlightMenu : public QObject {
   enum class SearchPreset { SameOrigin, SameDestination, SameAirline, SameAircraftType };
 
   // `filters` and `reference` may be null (no filter test, no airports to go to); everything passed in must
-  // outlive the menu. Connects itself to the panel's grids.
+  // outlive the menu. `menuParent` parents the menu widget only. Connects itself to the panel's grids.
   FlightMenu(Tfligmodu& mod, FlightListsPanel& panel, FlightFilters* filters, const ReferenceData* reference,
              QWidget* menuParent = nullptr);
   ~FlightMenu() override;
@@ -88,7 +90,8 @@ class FlightMenu : public QObject {
   std::string flightId_, origin_;
   FlightMenuState enables_;
 
-  QMenu* menu_ = nullptr;
+  // Lives among the parent window's children; gone already when that window was destroyed first.
+  QPointer<QMenu> menu_;
   QAction* title_ = nullptr;
   QMenu* find_ = nullptr;
   QMenu* goTo_ = nullptr;
