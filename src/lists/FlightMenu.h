@@ -6,9 +6,9 @@
 // The menu keeps its flight from one opening to the next as a line index plus the identity of the record
 // (identifier and origin): the menu stays open across the event loop, so a load may replace the store before
 // an entry is chosen, and the entry then acts on the same flight found again, or does nothing.
+#include <QMenu>
 #include <QObject>
 #include <QPoint>
-#include <QMenu>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -17,7 +17,6 @@
 #include "lists/FlightMenuEnables.h"
 
 class QAction;
-
 class QWidget;
 
 namespace skyloom {
