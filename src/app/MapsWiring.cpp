@@ -7,6 +7,7 @@
 #include "flightdata/Tfligmodu.h"
 #include "lists/FlightFilters.h"
 #include "lists/FlightListsPanel.h"
+#include "lists/FlightMenu.h"
 #include "mapwin/MapCommands.h"
 #include "mapwin/MapWindowSet.h"
 
@@ -67,6 +68,10 @@ bool MapsWiring::ShowGeneralAviationFlights() const {
 
 void MapsWiring::ShowAllFlightClasses() {
   if (FlightFilters* filters = filters_ ? filters_() : nullptr) filters->ShowAllFlightClasses();
+}
+
+void MapsWiring::OpenFlightMenu(int lineIndex, const QPoint& globalPos) {
+  if (FlightMenu* menu = menu_ ? menu_() : nullptr) menu->OpenFlightMenu(lineIndex, globalPos);
 }
 
 }  // namespace skyloom

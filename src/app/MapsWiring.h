@@ -15,6 +15,7 @@ class QTimer;
 namespace skyloom {
 
 class FlightFilters;
+class FlightMenu;
 class FlightListsPanel;
 class AsyncFetch;
 class MapCommands;
@@ -47,11 +48,16 @@ class MapsWiring : public MapListsSide {
   bool ShowAirlineFlights() const override;
   bool ShowGeneralAviationFlights() const override;
   void ShowAllFlightClasses() override;
+  void OpenFlightMenu(int lineIndex, const QPoint& globalPos) override;
+
+  // The flight context menu the maps open (made with the lists, after this).
+  void SetFlightMenu(std::function<FlightMenu*()> menu) { menu_ = std::move(menu); }
 
  private:
   Tfligmodu& fligmodu_;
   std::function<FlightListsPanel*()> lists_;
   std::function<FlightFilters*()> filters_;
+  std::function<FlightMenu*()> menu_;
   std::unique_ptr<MapWindowSet> maps_;
   std::unique_ptr<MapCommands> commands_;
 };

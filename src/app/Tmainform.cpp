@@ -23,10 +23,13 @@
 #include "flightdata/MainThreadHandOver.h"
 #include "flightdata/ServerInterface.h"
 #include "flightdata/Tfligmodu.h"
+#include "lists/FinderLinks.h"
 #include "lists/FlightFilters.h"
+#include "lists/FlightMenu.h"
 #include "lists/FlightListsPanel.h"
 #include "lists/TAdvaForm.h"
 #include "lists/Tfleeform.h"
+#include "lists/Tspecform.h"
 #include "lists/ReferenceImageSource.h"
 #include "platform/AppPaths.h"
 #include "platform/AsyncFetch.h"
@@ -134,6 +137,8 @@ Tmainform::~Tmainform() {
   // The module outlives the window: it must not keep talking to this status bar.
   fligmodu_.SetStatusSink(nullptr);
   countdown_.reset();
+  flightMenu_.reset();
+  finderLinks_.reset();
   filters_.reset();
   async_.reset();
 }
@@ -255,6 +260,9 @@ void Tmainform::AttachModules(Tbasemodu& basemodu, TDownloadWorker& worker, Http
   fleetForm_ = new Tfleeform(this);
   filters_ = std::make_unique<FlightFilters>(fligmodu_, *lists_, *advaForm_, *fleetForm_, &basemodu.Reference(),
                                              async_.get(), AppDir() + "data/D006.dat");
+  specform_ = new Tspecform(basemodu.Reference(), this);
+  finderLinks_ = std::make_unique<FinderLinks>(*specform_, *lists_, *advaForm_, filters_.get());
+  flightMenu_ = std::make_unique<FlightMenu>(fligmodu_, *lists_, filters_.get(), &basemodu.Reference(), this);
   if (auto* advanced = findChild<QAction*>("AdvancedFilters1")) {
     advanced->setEnabled(true);
     connect(advanced, &QAction::triggered, this, [this] {

@@ -21,7 +21,9 @@ class QToolBar;
 namespace skyloom {
 
 class AsyncFetch;
+class FinderLinks;
 class FlightFilters;
+class FlightMenu;
 class FlightListsPanel;
 class HttpFetcher;
 class ReferenceImageSource;
@@ -31,6 +33,7 @@ class TDownloadWorker;
 class Tfleeform;
 class Tbasemodu;
 class Tfligmodu;
+class Tspecform;
 
 class Tmainform : public QMainWindow {
   Q_OBJECT
@@ -58,6 +61,9 @@ class Tmainform : public QMainWindow {
   FlightFilters* Filters() const { return filters_.get(); }
   TAdvaForm* AdvaForm() const { return advaForm_; }
   Tfleeform* FleetForm() const { return fleetForm_; }
+  // The flight context menu and the finder with its "..." buttons (after AttachModules).
+  FlightMenu* AdvPopupMenu8() const { return flightMenu_.get(); }
+  Tspecform* Specform() const { return specform_; }
   QAction* DownloadInternetData() const { return downloadAction_; }
   QAction* CloseAll() const { return closeAllAction_; }
   QAction* StartMapServerAction() const { return mapServerAction_; }
@@ -115,6 +121,9 @@ class Tmainform : public QMainWindow {
   TAdvaForm* advaForm_ = nullptr;
   Tfleeform* fleetForm_ = nullptr;
   std::unique_ptr<FlightFilters> filters_;
+  Tspecform* specform_ = nullptr;
+  std::unique_ptr<FinderLinks> finderLinks_;
+  std::unique_ptr<FlightMenu> flightMenu_;
   QWidget* sideHolder_ = nullptr;
   QSplitter* splitter_ = nullptr;
   QMenu* viewMenu_ = nullptr;

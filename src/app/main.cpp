@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
   Tmainform mainform(fligmodu);
   MapsWiring maps(mainform, mainform.MdiArea(), fligmodu, AppDir(), [&mainform] { return mainform.ListsPanel(); },
                   [&mainform] { return mainform.Filters(); });
+  maps.SetFlightMenu([&mainform] { return mainform.AdvPopupMenu8(); });
   guard.OnActivate([&mainform] { mainform.BringToFront(); });
 
   splash->AddLine("Loading Databases...");

@@ -24,6 +24,7 @@
 #include "lists/FlightGridView.h"
 #include "lists/FlightImageSource.h"
 #include "lists/FlightLegends.h"
+#include "lists/FlightMenuEnables.h"
 #include "lists/ListsHost.h"
 #include "lists/MonitorArea.h"
 #include "lists/MonitorLists.h"
@@ -52,7 +53,7 @@ QToolButton* FinderButton(const char* name, const char* hint, QWidget* parent) {
   b->setObjectName(name);
   b->setText("...");
   b->setToolTip(hint);
-  // The finder window comes later; until then the button stays off.
+  // Off until the finder links take the button over.
   b->setEnabled(false);
   return b;
 }
@@ -144,6 +145,8 @@ FlightGridView* FlightListsPanel::MakeGrid(FlightGridId id, const char* name) {
   grids_[static_cast<std::size_t>(id)] = grid;
   connect(grid, &FlightGridView::RowSelected, this, [this, id](int row) { RowSelected(id, row); });
   connect(grid, &FlightGridView::RowDoubleClicked, this, &FlightListsPanel::FlightDoubleClicked);
+  grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(grid, &QWidget::customContextMenuRequested, this, [this, id](const QPoint& pos) { GridMenuRequested(id, pos); });
   return grid;
 }
 
@@ -386,6 +389,21 @@ void FlightListsPanel::SelectionChanged(FlightSelection::Change change) {
     // The selection stands even when a map could not be told.
     LogCaught("Selected flight not marked on the maps");
   }
+}
+
+void FlightListsPanel::GridMenuRequested(FlightGridId id, const QPoint& pos) {
+  FlightGridView* grid = Grid(id);
+  const QModelIndex index = grid->indexAt(pos);
+  if (!index.isValid()) return;
+  const int gridRow = index.row() + 1;
+  if (grid->GridModel()->RecordForGridRow(gridRow) < 0) return;
+  grid->setFocus(Qt::MouseFocusReason);
+  grid->SetCurrentRow(gridRow);
+  // The followed-flight grid, which has the focus now, stands for the followed flight.
+  const int flight = MenuFlight(id == FlightGridId::StringGrid2, fligmodu_.Selection.Followed(),
+                                fligmodu_.Selection.Selected());
+  if (flight < 0) return;
+  emit FlightMenuRequested(flight, grid->viewport()->mapToGlobal(pos));
 }
 
 void FlightListsPanel::ShowFlightInfo(int record) {

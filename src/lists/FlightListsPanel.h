@@ -89,8 +89,16 @@ class FlightListsPanel : public QWidget {
   // The filters, once they exist (they are built over this panel's filter bar); null: every flight passes.
   void SetHost(ListsHost* host) { host_ = host; }
 
+  // The right button on a data row of a flight grid: the row becomes the current one, then the flight context
+  // menu is asked for (FlightMenuRequested).
+  void GridMenuRequested(FlightGridId grid, const QPoint& pos);
+
   // Where error dialogs go; a modal message box unless replaced (tests replace it).
   void SetErrorDialog(std::function<void(const QString&)> show) { errorDialog_ = std::move(show); }
+
+ signals:
+  // The flight context menu is wanted for this record at this screen position.
+  void FlightMenuRequested(int flight, const QPoint& globalPos);
 
  private:
   QWidget* BuildMonitorPage();

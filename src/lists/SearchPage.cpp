@@ -64,7 +64,7 @@ SearchPage::SearchPage(Tfligmodu& fligmodu, FlightRowLists& lists, FlightGridVie
   airport_ = CriterionBox("ComboBox44", kAircraftItems, this);
   state_ = ListBox("ComboBox3", SearchStateItems(), static_cast<int>(SearchState::All), this);
 
-  // The finder that fills these boxes is not part of the client yet.
+  // Off until the finder links take the buttons over.
   const char* finderHints[] = {"Find Airline", "Find Airport", "Find Airport", "Find Aircraft", "Find Airport"};
   for (std::size_t k = 0; k < finders_.size(); ++k) {
     finders_[k] = new QToolButton(this);

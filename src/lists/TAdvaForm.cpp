@@ -89,7 +89,7 @@ TAdvaForm::TAdvaForm(QWidget* parent) : QDialog(parent) {
   aircraftFinder_->setObjectName("speedbutton53");
   aircraftFinder_->setText("...");
   aircraftFinder_->setToolTip("Find Aircraft");
-  // The aircraft finder comes with the finder window.
+  // Off until the finder links take the button over.
   aircraftFinder_->setEnabled(false);
   grid->addWidget(aircraftButton_, 2, 0);
   grid->addWidget(aircraftBox_, 2, 1, 1, 3);

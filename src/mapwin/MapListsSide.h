@@ -2,6 +2,7 @@
 // What the map windows read from the flight lists' side of the program: the filters, the monitor mode and its
 // airport, the split by flight class and the "centre on the followed flight" check box. The application
 // implements it over the lists; the defaults (every flight shown, nothing monitored) serve tests and tools.
+#include <QPoint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ class MapListsSide {
   // Switches both flight classes on (the filters would otherwise hide every flight).
   virtual void ShowAllFlightClasses() {}
   virtual bool CenterMapWithFollowedFlight() const { return false; }
+  // The right button on a flight symbol: the flight context menu for this record at this screen position.
+  virtual void OpenFlightMenu(int lineIndex, const QPoint& globalPos) {}
 };
 
 // The side used while the application has installed none.

@@ -1,0 +1,106 @@
+// The main window with its maps: the flight context menu reaches the maps' side (a map window asks for it
+// through the lists side it reads) and every "..." button of the lists is wired to the finder.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <filesystem>
+
+#include "app/MapsWiring.h"
+#include "app/Tbasemodu.h"
+#include "app/Tmainform.h"
+#include "flightdata/DownloadWorker.h"
+#include "flightdata/MainThreadHandOver.h"
+#include "flightdata/Tfligmodu.h"
+#include "lists/FlightListsPanel.h"
+#include "lists/FlightMenu.h"
+#include "lists/SearchPage.h"
+#include "lists/TAdvaForm.h"
+#include "lists/Tspecform.h"
+#include "mapwin/MapListsSide.h"
+#include "mapwin/MapWindowSet.h"
+#include "platform/AppPaths.h"
+#include "platform/HttpFetch.h"
+#include "platform/Settings.h"
+
+namespace skyloom {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "test_app";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class Offline : public HttpFetcher {
+ public:
+  std::string FetchText(const std::string&) override { return {}; }
+  bool FetchStream(const std::string&, Stream&, std::string*) override { return false; }
+};
+
+std::string Line(const char* id) {
+  std::string l = std::string("A") + id;
+  l.resize(180, ' ');
+  return l;
+}
+
+TEST(FlightMenuWiring, TheMapsOpenTheMenuOnTheirFlightAndEveryFinderButtonIsOn) {
+  App();
+  QTemporaryDir temp;
+  const std::string home = temp.path().toStdString() + "/";
+  fs::create_directories(home + "data");
+  for (const auto& e : fs::directory_iterator(fs::path(SKYLOOM_SOURCE_DIR) / "tests/refdata/fixtures"))
+    fs::copy_file(e.path(), home + "data/" + e.path().filename().string());
+  SetAppDir(home);
+  Settings::Instance().SetPath(home + "settings.ini");
+
+  Tfligmodu mod;
+  Tmainform form(mod);
+  MapsWiring maps(form, form.MdiArea(), mod, home, [&form] { return form.ListsPanel(); },
+                  [&form] { return form.Filters(); });
+  maps.SetFlightMenu([&form] { return form.AdvPopupMenu8(); });
+  Tbasemodu basemodu(home + "data/", &form.Status());
+  Offline offline;
+  TDownloadWorker worker(mod, offline, MainThreadHandOver(&form, [](TSync_params_mensagem&) {}));
+  form.AttachModules(basemodu, worker, offline);
+  ASSERT_NE(form.AdvPopupMenu8(), nullptr);
+  ASSERT_NE(form.Specform(), nullptr);
+
+  mod.Store.MutableLines() = {Line("AAL1"), Line("DLH2")};
+  MapListsSide& side = maps;
+  side.OpenFlightMenu(1, QPoint(20, 20));
+  FlightMenu& menu = *form.AdvPopupMenu8();
+  EXPECT_EQ(menu.Flight(), 1);
+  EXPECT_TRUE(menu.Menu()->isVisible());
+  EXPECT_EQ(menu.Menu()->actions().value(0)->text(), "DLH2");
+  // No map window yet: every entry off.
+  EXPECT_FALSE(menu.Menu()->findChild<QAction*>("CenterFlightonMap1")->isEnabled());
+  menu.Menu()->hide();
+
+  maps.OpenStartMap();
+  ASSERT_EQ(maps.Maps().MapWindowCount(), 1);
+  side.OpenFlightMenu(0, QPoint(20, 20));
+  EXPECT_EQ(menu.Flight(), 0);
+  EXPECT_TRUE(menu.Menu()->findChild<QAction*>("CenterFlightonMap1")->isEnabled());
+  EXPECT_TRUE(menu.Menu()->findChild<QAction*>("SameAirline1")->isEnabled());
+  menu.Menu()->hide();
+
+  FlightListsPanel& panel = *form.ListsPanel();
+  for (int k = 0; k < 5; ++k) EXPECT_TRUE(panel.Search()->FinderButton(k)->isEnabled()) << k;
+  EXPECT_TRUE(panel.SpeedButton50()->isEnabled());
+  EXPECT_TRUE(panel.SpeedButton51()->isEnabled());
+  EXPECT_TRUE(form.AdvaForm()->speedbutton53()->isEnabled());
+
+  form.close();
+  FinishWorker(worker, std::chrono::seconds(10));
+}
+
+}  // namespace
+}  // namespace skyloom
