@@ -21,6 +21,7 @@ class QToolBar;
 namespace skyloom {
 
 class AsyncFetch;
+class DecoderLink;
 class FlightFilters;
 class FlightListsPanel;
 class HttpFetcher;
@@ -58,6 +59,8 @@ class Tmainform : public QMainWindow {
   FlightFilters* Filters() const { return filters_.get(); }
   TAdvaForm* AdvaForm() const { return advaForm_; }
   Tfleeform* FleetForm() const { return fleetForm_; }
+  // The link with the ACARS decoder behind its Tools menu entry (after AttachModules).
+  DecoderLink* Decoder() const { return decoderLink_; }
   QAction* DownloadInternetData() const { return downloadAction_; }
   QAction* CloseAll() const { return closeAllAction_; }
   QAction* StartMapServerAction() const { return mapServerAction_; }
@@ -114,6 +117,7 @@ class Tmainform : public QMainWindow {
   FlightListsPanel* lists_ = nullptr;
   TAdvaForm* advaForm_ = nullptr;
   Tfleeform* fleetForm_ = nullptr;
+  DecoderLink* decoderLink_ = nullptr;
   std::unique_ptr<FlightFilters> filters_;
   QWidget* sideHolder_ = nullptr;
   QSplitter* splitter_ = nullptr;
