@@ -26,6 +26,7 @@
 #include "lists/FinderLinks.h"
 #include "lists/FlightFilters.h"
 #include "lists/FlightMenu.h"
+#include "lists/DecoderLink.h"
 #include "lists/FlightListsPanel.h"
 #include "lists/TAdvaForm.h"
 #include "lists/Tfleeform.h"
@@ -273,6 +274,10 @@ void Tmainform::AttachModules(Tbasemodu& basemodu, TDownloadWorker& worker, Http
   if (auto* setup = findChild<QAction*>("FleetWatchSetup1")) {
     setup->setEnabled(true);
     connect(setup, &QAction::triggered, this, [this] { filters_->ShowFleetSetup(); });
+  }
+  if (auto* decoder = findChild<QAction*>("ZeltarACARSDecoder1")) {
+    decoderLink_ = new DecoderLink(fligmodu_, *lists_, &basemodu.Reference(), decoder, this);
+    decoderLink_->SetErrorDialog([this](const std::string& text) { ShowErrorMessage(text); });
   }
   sideHolder_->setMinimumWidth(lists_->minimumSizeHint().width());
   splitter_->setSizes({std::max(kListsPanelWidth, sideHolder_->minimumWidth()), width()});

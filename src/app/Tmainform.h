@@ -22,6 +22,7 @@ namespace skyloom {
 
 class AsyncFetch;
 class FinderLinks;
+class DecoderLink;
 class FlightFilters;
 class FlightMenu;
 class FlightListsPanel;
@@ -64,6 +65,8 @@ class Tmainform : public QMainWindow {
   // The flight context menu and the finder with its "..." buttons (after AttachModules).
   FlightMenu* AdvPopupMenu8() const { return flightMenu_.get(); }
   Tspecform* Specform() const { return specform_; }
+  // The link with the ACARS decoder behind its Tools menu entry (after AttachModules).
+  DecoderLink* Decoder() const { return decoderLink_; }
   QAction* DownloadInternetData() const { return downloadAction_; }
   QAction* CloseAll() const { return closeAllAction_; }
   QAction* StartMapServerAction() const { return mapServerAction_; }
@@ -120,6 +123,7 @@ class Tmainform : public QMainWindow {
   FlightListsPanel* lists_ = nullptr;
   TAdvaForm* advaForm_ = nullptr;
   Tfleeform* fleetForm_ = nullptr;
+  DecoderLink* decoderLink_ = nullptr;
   std::unique_ptr<FlightFilters> filters_;
   Tspecform* specform_ = nullptr;
   std::unique_ptr<FinderLinks> finderLinks_;
