@@ -38,11 +38,11 @@ namespace fs = std::filesystem;
 
 constexpr const char* kExtentsKey = "extentsfile";
 constexpr const char* kSavedSetup = "skyloomSavedSetup";
+constexpr const char* kNormalGeometry = "skyloomNormalGeometry";
 constexpr int kLocationTimeoutMs = 5000;
 constexpr int kQuickButtonWidth = 128;
 constexpr int kQuickButtonHeight = 22;
 
-QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
 // File names are kept as the bytes the file system gave (UTF-8 on Linux).
 QString Path(const std::string& s) { return QString::fromStdString(s); }
 QString MenuText(const std::string& s) { return Path(s).replace('&', "&&"); }
@@ -102,6 +102,27 @@ MapFiles::MapFiles(MapWindowSet& maps, MapCommands& commands, QMainWindow& main,
     maps_.Shared().extentsFileName = stored;
   BuildMenus();
   BuildQuickMapButtons();
+  connect(&maps_, &MapWindowSet::WindowsChanged, this, [this] {
+    for (int i = 0; i < maps_.Count(); ++i)
+      if (QMdiSubWindow* sub = maps_.SubWindow(i)) {
+        sub->removeEventFilter(this);
+        sub->installEventFilter(this);
+      }
+  });
+}
+
+bool MapFiles::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+    // Looked at once the change has settled: maximising and minimising move and resize the window before its
+    // state says so.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
+      QTimer::singleShot(0, this, [sub = QPointer<QMdiSubWindow>(sub)] {
+        if (sub && !sub->isMinimized() && !sub->isMaximized() && !sub->isHidden())
+          sub->setProperty(kNormalGeometry, sub->geometry());
+      });
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 MapFiles::~MapFiles() = default;
@@ -144,8 +165,12 @@ void MapFiles::BuildMenus() {
   QAction* saveAs = Ensure("savemapfileas1", "Save Map &As...", maps);
   connect(save, &QAction::triggered, this, [this] { SaveMapCommand(); });
   connect(saveAs, &QAction::triggered, this, [this] { SaveMapAs(); });
-  save->setEnabled(maps_.Count() > 0);
-  saveAs->setEnabled(maps_.Count() > 0);
+  auto enableSaving = [this, save = QPointer<QAction>(save), saveAs = QPointer<QAction>(saveAs)] {
+    for (QAction* a : {save.data(), saveAs.data()})
+      if (a) a->setEnabled(maps_.Count() > 0);
+  };
+  enableSaving();
+  connect(&maps_, &MapWindowSet::WindowsChanged, this, enableSaving);
 
   // Recent maps, before the close items.
   QAction* before = main_.findChild<QAction*>("closemap1");
@@ -535,18 +560,21 @@ bool MapFiles::RestoreDesktop() {
     auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     if (sub) {
       const DesktopWindowState state = record.state.value_or(DesktopWindowState::Maximised);
-      if (state != DesktopWindowState::Maximised || record.geometry) {
+      // The normal geometry first, so that a maximised or minimised window returns to it.
+      if (record.geometry) {
+        const DesktopGeometry& g = *record.geometry;
         sub->showNormal();
-        if (record.geometry) {
-          const DesktopGeometry& g = *record.geometry;
-          sub->setGeometry(g.left, g.top, g.width, g.height);
-        }
+        sub->setGeometry(g.left, g.top, g.width, g.height);
+        sub->setProperty(kNormalGeometry, sub->geometry());
+      } else if (state != DesktopWindowState::Maximised) {
+        sub->showNormal();
       }
       if (state == DesktopWindowState::Maximised) sub->showMaximized();
-      else if (state == DesktopWindowState::Minimised) sub->showMinimized();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-      // The saved area is fitted to the window's restored size.
-      if (state != DesktopWindowState::Minimised) form->View().Open(record.mapFile);
+      // The saved area is fitted to the window's restored size (a minimised window: its normal size).
+      const MapSetupResult fitted = form->View().Open(record.mapFile);
+      if (!fitted.ok()) Log("Map file '" + record.mapFile + "' stopped at line " + std::to_string(fitted.line));
+      if (state == DesktopWindowState::Minimised) sub->showMinimized();
       maps_.UpdateFlightSymbols(maps_.IndexOf(form));
     }
     MarkSaved(*form);
@@ -588,7 +616,9 @@ bool MapFiles::WriteDesktop() {
     r.state = DesktopWindowState::Normal;
     if (sub && sub->isMinimized()) r.state = DesktopWindowState::Minimised;
     else if (sub && sub->isMaximized()) r.state = DesktopWindowState::Maximised;
-    const QRect g = sub ? sub->geometry() : form->geometry();
+    QRect g = sub ? sub->geometry() : form->geometry();
+    if (sub && (sub->isMinimized() || sub->isMaximized()) && sub->property(kNormalGeometry).isValid())
+      g = sub->property(kNormalGeometry).toRect();
     r.geometry = DesktopGeometry{g.x(), g.y(), std::max(1, g.width()), std::max(1, g.height())};
     r.filters = filters;
     records.push_back(std::move(r));

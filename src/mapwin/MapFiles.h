@@ -105,6 +105,10 @@ class MapFiles : public QObject {
   // Whether the window's view differs from what it was loaded from or saved as.
   bool ViewChangedSinceSaved(TglobForm& form);
 
+ protected:
+  // Keeps each map window's normal geometry, which a minimised or maximised window no longer shows.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QAction* Ensure(const char* name, const QString& caption, QMenu* menu);
   void BuildMenus();
