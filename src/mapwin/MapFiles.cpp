@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "flightdata/Tfligmodu.h"
@@ -55,6 +56,17 @@ bool IsFile(const std::string& path) {
 // The name in "extentsfile" is used in the map folder only as a plain file name.
 bool PlainFileName(const std::string& name) {
   return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+}
+
+// A window from the file is no larger than the map area and keeps part of its title bar inside it, so the user
+// can reach it (and no canvas is made of a size the file merely claims).
+QRect FitIntoArea(const DesktopGeometry& g, const QSize& area) {
+  constexpr int kKeepVisible = 40;
+  const int w = std::clamp(g.width, 1, std::max(1, area.width()));
+  const int h = std::clamp(g.height, 1, std::max(1, area.height()));
+  const int left = std::clamp(g.left, kKeepVisible - w, std::max(0, area.width() - kKeepVisible));
+  const int top = std::clamp(g.top, 0, std::max(0, area.height() - kKeepVisible));
+  return QRect(left, top, w, h);
 }
 
 QMenu* MenuOf(QAction* action) {
@@ -562,9 +574,8 @@ bool MapFiles::RestoreDesktop() {
       const DesktopWindowState state = record.state.value_or(DesktopWindowState::Maximised);
       // The normal geometry first, so that a maximised or minimised window returns to it.
       if (record.geometry) {
-        const DesktopGeometry& g = *record.geometry;
         sub->showNormal();
-        sub->setGeometry(g.left, g.top, g.width, g.height);
+        sub->setGeometry(FitIntoArea(*record.geometry, maps_.Mdi()->viewport()->size()));
         sub->setProperty(kNormalGeometry, sub->geometry());
       } else if (state != DesktopWindowState::Maximised) {
         sub->showNormal();

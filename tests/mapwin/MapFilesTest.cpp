@@ -137,6 +137,8 @@ struct Session {
   }
   QAction* A(const char* name) const { return main.findChild<QAction*>(name); }
   bool StartUp() {
+    // The main window has taken its final layout by the deferred start.
+    QCoreApplication::processEvents();
     bool done = false;
     files->StartUp([&done] { done = true; });
     return WaitFor([&done] { return done; });
@@ -504,6 +506,34 @@ TEST_F(MapFilesTest, ADamagedDesktopRestoresWhatItCanAndIsKeptAside) {
   EXPECT_EQ(Read(home.home() + "outside.ml3"), outsideBefore);
   EXPECT_EQ(ParseDesktop(Read(Desktop())).records.size(), 1u);
   EXPECT_EQ(Read(Desktop() + ".bad"), text);
+}
+
+TEST_F(MapFilesTest, WindowsFromTheDesktopStayReachableInsideTheMapArea) {
+  struct Row {
+    DesktopGeometry saved;
+    bool inside;  // comes back as it was
+  };
+  const Row rows[] = {
+      {{10, 20, 950, 400}, true},
+      {{0, 0, 1000000, 1000000}, false},
+      {{-1000000, 50, 950, 300}, false},
+      {{200, 999999, 950, 300}, false},
+  };
+  for (const Row& r : rows) {
+    mapwintest::WriteText(Desktop(),
+                          FormatDesktop({DesktopRecord{Map("Mine.ml3"), DesktopWindowState::Normal, r.saved, {}}}));
+    auto s = Start();
+    ASSERT_TRUE(s->StartUp());
+    ASSERT_EQ(s->maps->Count(), 1);
+    const QRect area = s->mdi->viewport()->rect();
+    const QRect g = s->maps->SubWindow(0)->geometry();
+    EXPECT_EQ(g == QRect(r.saved.left, r.saved.top, r.saved.width, r.saved.height), r.inside) << r.saved.width;
+    // (A window as large as the area may bring the area's scroll bars, which narrow its viewport.)
+    EXPECT_LE(g.width(), s->mdi->width());
+    EXPECT_LE(g.height(), s->mdi->height());
+    EXPECT_TRUE(g.intersects(area)) << r.saved.left << "," << r.saved.top;
+    EXPECT_LE(s->maps->Form(0)->View().Globe().ClientWidth(), s->mdi->width());
+  }
 }
 
 TEST_F(MapFilesTest, AnUnreadableDesktopIsMovedAsideAndTheStartGoesOn) {
