@@ -123,11 +123,16 @@ DesktopContents ParseDesktop(std::string_view text) {
     DesktopRecord r;
     r.mapFile = in.Text(0).value_or("");
     if (const auto s = in.Integer(1, 0, 2)) r.state = static_cast<DesktopWindowState>(*s);
+    // Four zeros are what the writer puts for a record without a geometry.
+    const bool noGeometry = TrimView(lines[k * kDesktopRecordLines + 2]) == "0" &&
+                            TrimView(lines[k * kDesktopRecordLines + 3]) == "0" &&
+                            TrimView(lines[k * kDesktopRecordLines + 4]) == "0" &&
+                            TrimView(lines[k * kDesktopRecordLines + 5]) == "0";
     const auto left = in.Integer(2, -kMaxCoordinate, kMaxCoordinate);
     const auto top = in.Integer(3, -kMaxCoordinate, kMaxCoordinate);
-    const auto width = in.Integer(4, 1, kMaxCoordinate);
-    const auto height = in.Integer(5, 1, kMaxCoordinate);
-    if (left && top && width && height)
+    const auto width = in.Integer(4, noGeometry ? 0 : 1, kMaxCoordinate);
+    const auto height = in.Integer(5, noGeometry ? 0 : 1, kMaxCoordinate);
+    if (left && top && width && height && !noGeometry)
       r.geometry = DesktopGeometry{static_cast<int>(*left), static_cast<int>(*top), static_cast<int>(*width),
                                    static_cast<int>(*height)};
     DesktopFilters& f = r.filters;

@@ -59,7 +59,8 @@ struct DesktopContents {
 };
 
 // The file text of the records (fields missing in a record are written as their neutral values: "0",
-// empty texts). Line breaks inside texts are replaced by blanks.
+// empty texts, a geometry of four zeros, which reads back as none). Line breaks inside texts are replaced by
+// blanks.
 std::string FormatDesktop(const std::vector<DesktopRecord>& records);
 DesktopContents ParseDesktop(std::string_view text);
 

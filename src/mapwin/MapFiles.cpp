@@ -230,6 +230,11 @@ void MapFiles::BuildMenus() {
     mapMenu->addMenu(setMapMenu_);
     connect(setMapMenu_, &QMenu::aboutToShow, this, [this] { FillMapMenu(setMapMenu_, true); });
   }
+  // "Zoom Min" applies a map file too: the caption follows the file applied.
+  if (QAction* zoomMin = commands_.Action("AdvToolBarButton12"))
+    connect(zoomMin, &QAction::triggered, this, [this] {
+      if (TglobForm* form = maps_.ActiveForm()) maps_.UpdateMapCaption(*form);
+    });
   // "Fit to Window" applies the default map; the window's caption follows the file applied.
   if (QAction* fit = commands_.Action("FittoWindow1")) {
     disconnect(fit, &QAction::triggered, nullptr, nullptr);
@@ -352,7 +357,13 @@ TglobForm* MapFiles::OpenMapWindow(const std::string& path, bool report) {
   if (!form) return nullptr;
   ReportMissingLayers(path);
   MarkSaved(*form);
+  SelectFirstFlight();
   return form;
+}
+
+void MapFiles::SelectFirstFlight() {
+  // A map applied from a file selects the first record, as every set-up applied from a file does.
+  if (maps_.FlightData().Store.Count() > 0) maps_.FlightData().Selection.Select(0);
 }
 
 bool MapFiles::SaveMap(const std::string& path) {
@@ -434,6 +445,7 @@ bool MapFiles::OpenNamedMap(const std::string& caption) {
     }
     ReportMissingLayers(*path);
     MarkSaved(*active);
+    SelectFirstFlight();
   }
   ShowStatus("'" + *path + "' Map loaded");
   return true;

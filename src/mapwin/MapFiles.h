@@ -115,6 +115,7 @@ class MapFiles : public QObject {
   void RefreshRecentMenu();
   void FillMapMenu(QMenu* menu, bool named);
   void MarkSaved(TglobForm& form);
+  void SelectFirstFlight();
   void ReportMissingLayers(const std::string& path);
   void FinishLocation(const std::optional<std::string>& reply);
   void OpenDefaultMap(bool saveAsDefault, std::function<void()> done);

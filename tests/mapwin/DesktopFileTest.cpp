@@ -121,6 +121,20 @@ TEST(DesktopFile, OnlyCompleteRecordsAndOnlyAFewAreRead) {
   EXPECT_TRUE(c.damaged);
 }
 
+TEST(DesktopFile, WhatARecordLackedIsWrittenSoThatItReadsBackAsMissing) {
+  DesktopRecord r;
+  r.mapFile = "/m/a.ml3";
+  const DesktopContents c = ParseDesktop(FormatDesktop({r}));
+  ASSERT_EQ(c.records.size(), 1u);
+  EXPECT_FALSE(c.damaged);
+  EXPECT_FALSE(c.records[0].geometry.has_value());
+  EXPECT_EQ(c.records[0].state, DesktopWindowState::Normal);
+  // One zero among numbers is still a bad size.
+  std::vector<std::string> lines = RecordLines("/m/a.ml3");
+  lines[2] = lines[3] = lines[4] = "0";
+  EXPECT_TRUE(ParseDesktop(Join(lines)).damaged);
+}
+
 TEST(DesktopFile, LineBreaksInsideTextsCannotShiftTheRecord) {
   DesktopRecord r = FullRecord("/m/a\r\nb.ml3", DesktopWindowState::Normal, {1, 2, 3, 4});
   r.filters.aircraftText = "B7\n47";
