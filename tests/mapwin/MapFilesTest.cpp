@@ -208,6 +208,22 @@ TEST_F(MapFilesTest, AnOldMapOpensWithItsOldCodesAndIsSavedAsMl3) {
   EXPECT_FALSE(Shows(again, LAYER_STATES));
 }
 
+TEST_F(MapFilesTest, AMissingLayerFileIsSaidAndTheWindowOpensWithThatLayerEmpty) {
+  const std::string railroads = LayerFileBaseName(LAYER_RAILROADS);
+  ASSERT_FALSE(fs::exists(home.Data() + railroads));
+  mapwintest::WriteText(Map("Rails.ml3"), mapwintest::UsaSetup() + "\r\n13");
+  auto s = Start();
+  TglobForm* form = s->files->OpenMapWindow(Map("Rails.ml3"));
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(s->status, std::vector<std::string>{"Layer data missing for map 'Rails.ml3': " + railroads});
+  EXPECT_EQ(form->View().Globe().GetLayer(LAYER_RAILROADS)->ObjectCount(), 0);
+  EXPECT_TRUE(Shows(form, LAYER_STATES));
+  // A map whose layers are all there says nothing.
+  s->status.clear();
+  s->files->OpenMapWindow(Map("Mine.ml3"));
+  EXPECT_TRUE(s->status.empty());
+}
+
 TEST_F(MapFilesTest, SaveMapAsksForTemplatesTheExtentsMapAndShippedMaps) {
   mapwintest::WriteText(Map("MAP1.ml3"), mapwintest::UsaSetup());
   mapwintest::WriteText(Map("extents.ml3"), mapwintest::UsaSetup());
