@@ -5,10 +5,12 @@
 #include <QTimer>
 
 #include "flightdata/Tfligmodu.h"
+#include "app/DesktopFilterControls.h"
 #include "lists/FlightFilters.h"
 #include "lists/FlightListsPanel.h"
 #include "lists/FlightMenu.h"
 #include "mapwin/MapCommands.h"
+#include "mapwin/MapFiles.h"
 #include "mapwin/MapWindowSet.h"
 
 namespace skyloom {
@@ -19,11 +21,15 @@ MapsWiring::MapsWiring(QMainWindow& main, QMdiArea* mdi, Tfligmodu& fligmodu, co
   maps_ = std::make_unique<MapWindowSet>(fligmodu, fligmodu.Selection, home, mdi);
   maps_->SetListsSide(this);
   commands_ = std::make_unique<MapCommands>(*maps_, main);
+  files_ = std::make_unique<MapFiles>(*maps_, *commands_, main);
+  desktopFilters_ = std::make_unique<DesktopFilterControls>(main, lists_);
+  files_->SetFilterSide(desktopFilters_.get());
   fligmodu_.SetMapLink(maps_.get());
 }
 
 MapsWiring::~MapsWiring() {
   fligmodu_.SetMapLink(nullptr);
+  files_.reset();
   commands_.reset();
   maps_.reset();
 }
@@ -32,12 +38,18 @@ void MapsWiring::Connect(QTimer& autoRotate, AsyncFetch* background, const std::
                          std::function<void(const std::string&)> status) {
   commands_->ConnectAutoRotateTimer(autoRotate);
   commands_->SetLocationSource(background, locationAddress);
+  files_->SetLocationSource(background, locationAddress);
+  files_->ShowStatus = status;
   commands_->ShowStatus = std::move(status);
   if (FlightListsPanel* panel = lists_ ? lists_() : nullptr)
     commands_->AdoptFlightToolsAction(panel->FlightToolsAction());
 }
 
 void MapsWiring::OpenStartMap() { maps_->OpenStartMap(); }
+
+void MapsWiring::StartUp() { files_->StartUp(); }
+
+void MapsWiring::SaveDesktop() { files_->SaveDesktop(); }
 
 int MapsWiring::MonitorMode() const {
   FlightListsPanel* panel = lists_ ? lists_() : nullptr;

@@ -18,7 +18,9 @@ class FlightFilters;
 class FlightMenu;
 class FlightListsPanel;
 class AsyncFetch;
+class DesktopFilterControls;
 class MapCommands;
+class MapFiles;
 class MapWindowSet;
 class Tfligmodu;
 
@@ -32,6 +34,7 @@ class MapsWiring : public MapListsSide {
 
   MapWindowSet& Maps() { return *maps_; }
   MapCommands& Commands() { return *commands_; }
+  MapFiles& Files() { return *files_; }
 
   // The auto-rotate timer, the fetch of the home location and the status line; the lists' panel switch
   // (the lists panel exists by then).
@@ -39,6 +42,10 @@ class MapsWiring : public MapListsSide {
                std::function<void(const std::string&)> status);
   // The first map window: map/USA.ml3 of the home folder, or a world view.
   void OpenStartMap();
+  // The deferred start's maps: the desktop restored, or the default map (map files and the desktop file).
+  void StartUp();
+  // At close: the active map and the desktop file (only after StartUp).
+  void SaveDesktop();
 
   // MapListsSide
   int MonitorMode() const override;
@@ -60,6 +67,8 @@ class MapsWiring : public MapListsSide {
   std::function<FlightMenu*()> menu_;
   std::unique_ptr<MapWindowSet> maps_;
   std::unique_ptr<MapCommands> commands_;
+  std::unique_ptr<MapFiles> files_;
+  std::unique_ptr<DesktopFilterControls> desktopFilters_;
 };
 
 }  // namespace skyloom

@@ -364,7 +364,14 @@ void Tmainform::closeEvent(QCloseEvent* event) {
     // 2: the worker skips every later download and a running request ends without being waited for
     fligmodu_.StopFlag = 1;
     if (worker_) worker_->Terminate();
-    // 3: the desktop and the settings are saved here (each setting is written when it changes)
+    // 3: the desktop, then the settings (each setting is also written when it changes)
+    if (OnSaveDesktop) {
+      try {
+        OnSaveDesktop();
+      } catch (const std::exception& e) {
+        Log(std::string("Error saving the desktop: ") + e.what());
+      }
+    }
     Settings::Instance().Save();
   }
   event->accept();

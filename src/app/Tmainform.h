@@ -92,6 +92,9 @@ class Tmainform : public QMainWindow {
   // Requests a download from the worker (nothing once the window has closed).
   void RequestDownload();
 
+  // FormClose step 3: saves the desktop of map windows (installed by whoever owns the maps).
+  std::function<void()> OnSaveDesktop;
+
  signals:
   // After each load of flight data, once the lists are rebuilt.
   void FlightDataLoaded();

@@ -168,9 +168,11 @@ int main(int argc, char** argv) {
     mainform.Downloads().RebuildFlightLists();
     fligmodu.Maps().RepaintMapWindows();
   } else {
-    // With no desktop to restore, the first picture is a map: opened once the deferred start has run.
-    QObject::connect(&basemodu->Timer_tip, &QTimer::timeout, &mainform, [&maps] { maps.OpenStartMap(); },
+    // Once the deferred start has run: the desktop of map windows, or the default map without one; the
+    // desktop is saved again when the window closes.
+    QObject::connect(&basemodu->Timer_tip, &QTimer::timeout, &mainform, [&maps] { maps.StartUp(); },
                      Qt::SingleShotConnection);
+    mainform.OnSaveDesktop = [&maps] { maps.SaveDesktop(); };
     basemodu->Timer_tip.start();
   }
 

@@ -151,7 +151,7 @@ void MapView::ZoomOut() { globe_.SetAltitude(ZoomOutAltitude(globe_.Altitude()))
 void MapView::ZoomMax() { globe_.SetAltitude(ZOOM_MAX_ALTITUDE); }
 
 MapSetupResult MapView::ZoomMin() { return ApplyFileAsOneStep(home_ + "map/USA.ml3"); }
-MapSetupResult MapView::FitToWindow() { return ApplyFileAsOneStep(home_ + "map/USA.ml3"); }
+MapSetupResult MapView::FitToWindow() { return ApplyFileAsOneStep(home_ + "map/" + shared_.extentsFileName); }
 
 bool MapView::CenterHere() {
   TGlobePoint p;

@@ -28,6 +28,8 @@ struct MapViewShared {
   // The main window's overlay buttons (layers 7 and 6 follow them when a set-up is applied).
   bool nexradButtonDown = false;
   bool cloudButtonDown = false;
+  // The default map of the map folder ("Fit to Window"), chosen from the user's location.
+  std::string extentsFileName = "USA.ml3";
   // Panel time-outs and the night shade read it; set it before the windows are made.
   const MapClock* clock = &SystemMapClock();
 };
@@ -120,7 +122,7 @@ class MapView : private IGlobeHost {
   void ZoomIn();
   void ZoomOut();
   void ZoomMax();
-  // Zoom Min and Fit to Window: apply home + "map/USA.ml3" (one history entry).
+  // Zoom Min: apply home + "map/USA.ml3"; Fit to Window: the shared default map (one history entry each).
   MapSetupResult ZoomMin();
   MapSetupResult FitToWindow();
   // Centres on the point under the last pointer position; a point off the globe does nothing (false).

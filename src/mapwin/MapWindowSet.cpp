@@ -165,6 +165,11 @@ TglobForm* MapWindowSet::OpenMapWindow(const std::string& mapFile) {
     sub->showMaximized();
   else
     sub->show();
+  if (!sub->isMaximized() && (sub->width() < 320 || sub->height() < 240)) {
+    // A window beside others that are not maximised comes up at its size hint, too small to hold a map.
+    const QSize area = mdi_->viewport()->size();
+    sub->resize(std::max(320, area.width() * 2 / 3), std::max(240, area.height() * 2 / 3));
+  }
   if (form->layout()) form->layout()->activate();
   if (form->Globe->ClientWidth() <= 1 || form->Globe->ClientHeight() <= 1) {
     const QSize area = mdi_->viewport()->size();
