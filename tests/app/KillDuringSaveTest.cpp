@@ -9,7 +9,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include <QApplication>
+
+#include "globe/engine/Duded3.h"
 #include "lists/FleetWatch.h"
+#include "mapwin/DesktopFile.h"
+#include "mapwin/MapSetup.h"
 #include "platform/AppPaths.h"
 #include "platform/Settings.h"
 
@@ -23,6 +28,8 @@ std::string ReadAll(const fs::path& path) {
   if (!ReadFileBytes(path.string(), bytes)) return "<unreadable>";
   return bytes;
 }
+
+std::vector<std::string> MapTexts();
 
 // One file the client writes, with its two versions and the real code path that writes each.
 struct SavedFile {
@@ -51,7 +58,44 @@ std::vector<SavedFile> FilesIn(const fs::path& dir) {
                      WriteFleetFile(path, entries);
                    },
                    {}});
+  // The map and desktop files go through the same atomic writer as their commands (Save Map, SaveDesktop).
+  files.push_back({"map file", dir / "Trip.ml3",
+                   [path = (dir / "Trip.ml3").string(), texts = MapTexts()](int v) {
+                     WriteFileAtomic(path, texts[v]);
+                   },
+                   {}});
+  files.push_back({"desktop", dir / "V005.dat",
+                   [path = (dir / "V005.dat").string()](int v) {
+                     std::vector<DesktopRecord> records(kDesktopMaxRecords);
+                     for (int k = 0; k < kDesktopMaxRecords; ++k) {
+                       records[k].mapFile = "map/Window" + std::to_string(k) + ".ml3";
+                       records[k].state = DesktopWindowState::Normal;
+                       records[k].geometry = DesktopGeometry{10 * k, 10 * k, 600 + v, 400};
+                       records[k].filters.aircraftText = v ? "B738,A320" : "E190";
+                     }
+                     WriteFileAtomic(path, FormatDesktop(records));
+                   },
+                   {}});
   return files;
+}
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "test_app";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+std::vector<std::string> MapTexts() {
+  App();
+  std::vector<std::string> texts;
+  for (bool night : {false, true}) {
+    TDuded3 globe;
+    globe.SetClientSize(800, 600);
+    texts.push_back(BuildMapSetup(globe, MapSetupFlags{night, false}));
+  }
+  return texts;
 }
 
 int StrayTemporaries(const fs::path& dir) {
@@ -64,7 +108,7 @@ int StrayTemporaries(const fs::path& dir) {
 }  // namespace
 
 // A client killed with SIGKILL while it saves leaves every file whole: the old version or the new one, never a
-// cut or empty file. The child runs the real writers in a loop, alternating the two versions; the parent kills
+// cut or empty file (settings, Fleet Watch, map and desktop files). The child runs the real writers in a loop, alternating the two versions; the parent kills
 // it at a random moment, 250 times.
 TEST(KillDuringSave, EveryFileIsTheOldOrTheNewVersion) {
   const fs::path dir = fs::temp_directory_path() / ("skyloom-kill-" + std::to_string(::getpid()));
