@@ -108,8 +108,8 @@ int StrayTemporaries(const fs::path& dir) {
 }  // namespace
 
 // A client killed with SIGKILL while it saves leaves every file whole: the old version or the new one, never a
-// cut or empty file (settings, Fleet Watch, map and desktop files). The child runs the real writers in a loop, alternating the two versions; the parent kills
-// it at a random moment, 250 times.
+// cut or empty file (settings, Fleet Watch, map and desktop files). The child runs the real writers in a loop,
+// alternating the two versions; the parent kills it at a random moment, 250 times.
 TEST(KillDuringSave, EveryFileIsTheOldOrTheNewVersion) {
   const fs::path dir = fs::temp_directory_path() / ("skyloom-kill-" + std::to_string(::getpid()));
   fs::remove_all(dir);
