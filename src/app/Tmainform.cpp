@@ -25,6 +25,7 @@
 #include "flightdata/Tfligmodu.h"
 #include "lists/FlightFilters.h"
 #include "lists/FlightListsPanel.h"
+#include "lists/FollowedFlightPage.h"
 #include "lists/TAdvaForm.h"
 #include "lists/Tfleeform.h"
 #include "lists/ReferenceImageSource.h"
@@ -250,6 +251,7 @@ void Tmainform::AttachModules(Tbasemodu& basemodu, TDownloadWorker& worker, Http
   lists_ = new FlightListsPanel(fligmodu_, images_.get(), nullptr, sideHolder_);
   lists_->setObjectName("InspectorBar1Panel");
   sideHolder_->layout()->addWidget(lists_);
+  lists_->Followed()->SetSources(&basemodu.Reference(), async_.get());
   // The filters install themselves as the panel's host; the two windows are made once and only shown.
   advaForm_ = new TAdvaForm(this);
   fleetForm_ = new Tfleeform(this);
