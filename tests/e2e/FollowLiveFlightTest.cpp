@@ -15,6 +15,7 @@
 #include "app/Tbasemodu.h"
 #include "app/Tmainform.h"
 #include "flightdata/DownloadWorker.h"
+#include "flightdata/FlightLoader.h"
 #include "flightdata/FlightPlanReply.h"
 #include "flightdata/MainThreadHandOver.h"
 #include "flightdata/ServerInterface.h"
@@ -177,6 +178,16 @@ TEST_F(LiveTraffic, FollowingALiveFlightShowsItsPlanItsArrivalWeatherAndItsRoute
   EXPECT_EQ(Text(page->FlightPlanMemo()), "");
   EXPECT_EQ(Text(page->WeatherMemo()), "");
   EXPECT_EQ(client.fligmodu.Routes.Entries().size(), 1u);
+
+  // Followed again, then a load without the flight (through the window's side of the loader): following ends.
+  page->FollowThisFlight();
+  ASSERT_TRUE(client.fligmodu.Selection.IsFollowing());
+  ASSERT_TRUE(page->CenterMapWithFollowedFlight());
+  MemoryStream empty("0" + std::string("20261213120000") + " header\r\nTRAILER\r\n");
+  Loadfromfile(client.fligmodu, form.Downloads().FlightLoadHost(), &empty);
+  EXPECT_FALSE(client.fligmodu.Selection.IsFollowing());
+  EXPECT_EQ(Text(page->FlightPlanMemo()), "");
+  EXPECT_EQ(Text(page->WeatherMemo()), "");
 }
 
 }  // namespace
