@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -204,11 +205,13 @@ TEST_F(FollowedFlightTest, FollowFillsThePageAndCancelEmptiesIt) {
   EXPECT_EQ(PlanMemo(), "(FPL-BAW117-IS\n-B744/H)") << PlanMemo();
   EXPECT_EQ(WeatherMemo(),
             "John F Kennedy Intl, New York (KJFK)\nWind: from 240 degrees at 12 knots\nob: KJFK 131051Z 24012KT");
-  const auto asked = server.Asked();
-  ASSERT_EQ(asked.size(), 2u);
-  EXPECT_EQ(asked[0], "http://server.test/script?usgetflightplan=0&usemail=me@example.org&fnumber=BAW117&forg=EGLL"
-                      "&ProgVers=QVTR810");
-  EXPECT_EQ(asked[1], "http://server.test/script?usweather=metardecoded&value=KJFK");
+  // The two requests run side by side, in either order.
+  auto asked = server.Asked();
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<std::string>{
+                       "http://server.test/script?usgetflightplan=0&usemail=me@example.org&fnumber=BAW117&forg=EGLL"
+                       "&ProgVers=QVTR810",
+                       "http://server.test/script?usweather=metardecoded&value=KJFK"}));
   ASSERT_EQ(mod.Routes.Entries().size(), 1u);
   EXPECT_EQ(mod.Routes.Entries()[0].flightId, "BAW117");
   EXPECT_EQ(status.Texts().back(), "");
@@ -235,7 +238,10 @@ TEST_F(FollowedFlightTest, FollowingAFlightWithoutPositionStillFillsThePageButCe
   EXPECT_TRUE(maps.windowCentred.empty());
   EXPECT_EQ(StringGrid2Record(), 2);
   ASSERT_TRUE(ServeUntil([&] { return server.Asked().size() == 2 && WeatherMemo() != "Getting..."; }));
-  EXPECT_NE(server.Asked()[0].find("fnumber=DLH400&forg=EDDF"), std::string::npos);
+  // The two requests run side by side: either may reach the server first.
+  const auto asked = server.Asked();
+  EXPECT_TRUE(asked[0].find("fnumber=DLH400&forg=EDDF") != std::string::npos ||
+              asked[1].find("fnumber=DLH400&forg=EDDF") != std::string::npos);
 }
 
 TEST_F(FollowedFlightTest, NoValidSelectionFollowsNothing) {
@@ -317,7 +323,9 @@ TEST_F(FollowedFlightTest, RefreshNeedsAFollowedFlightWithDestinationAndShowsNot
   mod.Selection.Select(1);
   page->FollowThisFlight();  // unknown destination: asked with an empty code, answered "Not Found"
   ASSERT_TRUE(ServeUntil([&] { return WeatherMemo() == "Not available"; }));
-  EXPECT_EQ(server.Asked().back(), "http://server.test/script?usweather=metardecoded&value=");
+  const auto asked = server.Asked();
+  EXPECT_NE(std::find(asked.begin(), asked.end(), "http://server.test/script?usweather=metardecoded&value="),
+            asked.end());
 }
 
 TEST_F(FollowedFlightTest, BlockedFlightsAreNeverAskedForAPlan) {
