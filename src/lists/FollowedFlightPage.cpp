@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "flightdata/ServerInterface.h"
@@ -137,7 +138,6 @@ void FollowedFlightPage::FollowThisFlight() {
   if (record < 0 || record >= store.Count()) return;
   // 1
   selection.Follow(record);
-  following_ = true;
   MapLink& maps = fligmodu_.Maps();
   const int mapIndex = store.MapIndex(record);
   // 2: the track starts again at the flight's position
@@ -224,14 +224,16 @@ void FollowedFlightPage::ApplyWeather(const std::string& flightId, const std::st
 
 void FollowedFlightPage::EndFollowing() {
   fligmodu_.Selection.StopFollowing();
-  following_ = false;
   planMemo_->clear();
   weatherMemo_->clear();
   panel_.RepaintFlightGrids();
 }
 
 void FollowedFlightPage::LoadFinished() {
-  if (following_ && !fligmodu_.Selection.IsFollowing()) EndFollowing();
+  // The memos hold text only while a flight is followed.
+  if (!fligmodu_.Selection.IsFollowing() &&
+      (!planMemo_->document()->isEmpty() || !weatherMemo_->document()->isEmpty()))
+    EndFollowing();
 }
 
 void FollowedFlightPage::SetFlightPlanMemo(const std::string& text) { planMemo_->setPlainText(Latin1(text)); }

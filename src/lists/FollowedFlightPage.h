@@ -69,8 +69,6 @@ class FollowedFlightPage : public QWidget, public FlightPlanView {
   FlightListsPanel& panel_;
   const ReferenceData* reference_ = nullptr;
   AsyncFetch* background_ = nullptr;
-  // Set while this page has a flight followed: a load that ends following is noticed by it.
-  bool following_ = false;
 
   QCheckBox* centerBox_ = nullptr;
   QPushButton* hideOthersButton_ = nullptr;

@@ -34,6 +34,7 @@ TEST(ParseRouteCoordinateTest, AcceptsOnlyWellFormedCoordinatesInRange) {
       {"4530N0734W", false, 0, 0},
       {"4530N07345W ", false, 0, 0},
       {"4530N7345W", false, 0, 0},
+      {"4530N0734", false, 0, 0},  // nine characters
       {"", false, 0, 0},
       {"KJFK", false, 0, 0},
       // letters in the wrong place or not a hemisphere
