@@ -10,6 +10,7 @@
 #include "app/Tmainform.h"
 #include "lists/FlightFilters.h"
 #include "lists/FlightListsPanel.h"
+#include "lists/FollowedFlightPage.h"
 #include "lists/SearchPage.h"
 
 namespace skyloom {
@@ -49,6 +50,15 @@ void ListsLoadAdapter::RebuildFleetWatch() {
 
 void ListsLoadAdapter::RerunSearch() {
   if (auto* lists = window_.ListsPanel()) lists->Search()->Button18Click();
+}
+
+bool ListsLoadAdapter::CenterMapWithFollowedFlight() {
+  auto* lists = window_.ListsPanel();
+  return lists && lists->Followed()->CenterMapWithFollowedFlight();
+}
+
+void ListsLoadAdapter::ClearFollowedFlightInfo() {
+  if (auto* lists = window_.ListsPanel()) lists->Followed()->LoadFinished();
 }
 
 void DownloadAdapter::CheckDownloadInternetData() { window_.DownloadInternetData()->setChecked(true); }

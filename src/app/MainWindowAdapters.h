@@ -37,6 +37,9 @@ class ListsLoadAdapter : public LoadHost {
   void RebuildFleetWatch() override;
   // The search follows the new store's indexes.
   void RerunSearch() override;
+  bool CenterMapWithFollowedFlight() override;
+  // Following ends on the page when the load no longer found the followed flight.
+  void ClearFollowedFlightInfo() override;
 
  private:
   Tmainform& window_;

@@ -28,6 +28,7 @@
 #include "lists/FlightMenu.h"
 #include "lists/DecoderLink.h"
 #include "lists/FlightListsPanel.h"
+#include "lists/FollowedFlightPage.h"
 #include "lists/TAdvaForm.h"
 #include "lists/Tfleeform.h"
 #include "lists/Tspecform.h"
@@ -256,6 +257,7 @@ void Tmainform::AttachModules(Tbasemodu& basemodu, TDownloadWorker& worker, Http
   lists_ = new FlightListsPanel(fligmodu_, images_.get(), nullptr, sideHolder_);
   lists_->setObjectName("InspectorBar1Panel");
   sideHolder_->layout()->addWidget(lists_);
+  lists_->Followed()->SetSources(&basemodu.Reference(), async_.get());
   // The filters install themselves as the panel's host; the two windows are made once and only shown.
   advaForm_ = new TAdvaForm(this);
   fleetForm_ = new Tfleeform(this);
@@ -264,6 +266,13 @@ void Tmainform::AttachModules(Tbasemodu& basemodu, TDownloadWorker& worker, Http
   specform_ = new Tspecform(basemodu.Reference(), this);
   finderLinks_ = std::make_unique<FinderLinks>(*specform_, *lists_, *advaForm_, filters_.get());
   flightMenu_ = std::make_unique<FlightMenu>(fligmodu_, *lists_, filters_.get(), &basemodu.Reference(), this);
+  FlightMenuActions followActions;
+  FollowedFlightPage* followed = lists_->Followed();
+  followActions.showFlightPlan = [followed](int record) { followed->RequestFlightPlan(record); };
+  // The menu has made its flight the selected one: following starts from the selection.
+  followActions.followFlight = [followed](int) { followed->FollowThisFlight(); };
+  followActions.cancelFollowing = [followed] { followed->EndFollowing(); };
+  flightMenu_->SetActions(std::move(followActions));
   if (auto* advanced = findChild<QAction*>("AdvancedFilters1")) {
     advanced->setEnabled(true);
     connect(advanced, &QAction::triggered, this, [this] {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "flightdata/CountdownCounter.h"
+#include "flightdata/FlightPlanRoutes.h"
 #include "flightdata/FlightSelection.h"
 #include "flightdata/FlightStore.h"
 #include "flightdata/MapLink.h"
@@ -35,6 +36,8 @@ class Tfligmodu {
   // The Fleet Watch entries (registrations, identifiers, identifier patterns) in the order the user gave them;
   // the blocked list adds its permitted identifiers here.
   std::vector<std::string> FleetEntries;
+  // Every flight plan route received in this run; the map windows draw them all.
+  FlightPlanRoutes Routes;
 
   // The status bar and the map windows as the loader and the lists see them. The application installs its
   // own; until then messages are dropped and there are no map windows.

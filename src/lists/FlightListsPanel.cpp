@@ -25,6 +25,7 @@
 #include "lists/FlightImageSource.h"
 #include "lists/FlightLegends.h"
 #include "lists/FlightMenuEnables.h"
+#include "lists/FollowedFlightPage.h"
 #include "lists/ListsHost.h"
 #include "lists/MonitorArea.h"
 #include "lists/MonitorLists.h"
@@ -103,12 +104,8 @@ FlightListsPanel::FlightListsPanel(Tfligmodu& fligmodu, const FlightImageSource*
   searchPage_ = new SearchPage(fligmodu_, lists_, Grid(FlightGridId::StringGrid4));
   connect(searchPage_, &SearchPage::SelectFlightRequested, this, [this](int record) { SelectFlight(record, false); });
   inspectorBar_->addTab(searchPage_, "Flight Search");
-  auto* followedPage = new QWidget;
-  followedPage->setObjectName("FollowedPage");
-  auto* followedLayout = new QVBoxLayout(followedPage);
-  followedLayout->setContentsMargins(0, 0, 0, 0);
-  followedLayout->addWidget(Grid(FlightGridId::StringGrid2));
-  inspectorBar_->addTab(followedPage, "Followed Flight");
+  followedPage_ = new FollowedFlightPage(fligmodu_, *this, Grid(FlightGridId::StringGrid2));
+  inspectorBar_->addTab(followedPage_, "Followed Flight");
   inspectorBar_->addTab(BuildAllFlightsPage(), "All Flights");
   inspectorBar_->addTab(new QWidget, QString());
   inspectorBar_->setTabVisible(4, false);

@@ -25,6 +25,7 @@ class FlightCellPainter;
 class FlightGridView;
 class FlightImageSource;
 class FlightLegends;
+class FollowedFlightPage;
 class ListsHost;
 class MonitorArea;
 class SearchPage;
@@ -55,6 +56,8 @@ class FlightListsPanel : public QWidget {
   MonitorArea* Monitor() const { return monitor_; }
   // The "Flight Search" page (page 1) with its criteria, buttons and StringGrid4.
   SearchPage* Search() const { return searchPage_; }
+  // The "Followed Flight" page (page 2) with StringGrid2, its memos and the following operations.
+  FollowedFlightPage* Followed() const { return followedPage_; }
   QComboBox* ComboBox6() const { return locateBox_; }  // "Locate by Flight ID"
   QPushButton* Button1() const { return locateButton_; }
   QLabel* LocateResult() const { return locateResult_; }
@@ -131,6 +134,7 @@ class FlightListsPanel : public QWidget {
   QPlainTextEdit* weatherMemo_ = nullptr;
   MonitorArea* monitor_ = nullptr;
   SearchPage* searchPage_ = nullptr;
+  FollowedFlightPage* followedPage_ = nullptr;
   QComboBox* locateBox_ = nullptr;
   QPushButton* locateButton_ = nullptr;
   QLabel* locateResult_ = nullptr;

@@ -13,6 +13,7 @@
 #include "globe/engine/GlobeLayer.h"
 #include "globe/engine/GlobeObject.h"
 #include "mapwin/FlightLabelMove.h"
+#include "mapwin/FlightPlanRouteDrawing.h"
 #include "mapwin/FlightSymbols.h"
 #include "mapwin/LabelPasses.h"
 #include "mapwin/MapLayers.h"
@@ -139,6 +140,7 @@ TglobForm* MapWindowSet::CreateForm() {
     if (&f == ActiveForm()) emit HistoryChanged(&f);
   };
   form->LabelPasses = [this](TglobForm& f, int itemPassRuns) { RunLabelPasses(f, itemPassRuns); };
+  form->DrawFlightPlanRoutes = [this](TDuded3& globe) { skyloom::DrawFlightPlanRoutes(globe, fligmodu_.Routes); };
   form->OnPointerMove = [this](TglobForm& f, unsigned shift, int x, int y) { PointerMoved(f, shift, x, y); };
   form->OnPointerDown = [this](TglobForm& f, TGlobeMouseButton b, unsigned shift, int x, int y) {
     PointerDown(f, b, shift, x, y);

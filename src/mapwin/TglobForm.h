@@ -57,7 +57,7 @@ class TglobForm : public QWidget, public MapViewHost {
 
   // The place name at a position (degrees); none until place search exists.
   std::function<std::string(double lon, double lat)> PlaceNameAt;
-  // Draws the flight plan routes; installed when the followed flight's plan exists.
+  // Draws the flight plan routes (the window set installs it on every window).
   std::function<void(TDuded3&)> DrawFlightPlanRoutes;
   // The label passes of the flight layer.
   std::function<void(TglobForm&, int itemPassRuns)> LabelPasses;

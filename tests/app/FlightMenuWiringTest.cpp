@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <filesystem>
@@ -90,6 +91,19 @@ TEST(FlightMenuWiring, TheMapsOpenTheMenuOnTheirFlightAndEveryFinderButtonIsOn) 
   EXPECT_EQ(menu.Flight(), 0);
   EXPECT_TRUE(menu.Menu()->findChild<QAction*>("CenterFlightonMap1")->isEnabled());
   EXPECT_TRUE(menu.Menu()->findChild<QAction*>("SameAirline1")->isEnabled());
+  // The followed-flight entries reach the followed-flight page: following the menu's flight, then ending it.
+  QAction* follow = menu.Menu()->findChild<QAction*>("FollowthisFlight1");
+  ASSERT_NE(follow, nullptr);
+  EXPECT_TRUE(follow->isEnabled());
+  EXPECT_FALSE(menu.Menu()->findChild<QAction*>("CancelFlightFollowing1")->isEnabled());
+  follow->trigger();
+  EXPECT_EQ(mod.Selection.Followed(), 0);
+  EXPECT_EQ(form.ListsPanel()->InspectorBar1()->currentIndex(), 2) << "the Followed Flight page is shown";
+  side.OpenFlightMenu(0, QPoint(20, 20));
+  QAction* cancel = menu.Menu()->findChild<QAction*>("CancelFlightFollowing1");
+  EXPECT_TRUE(cancel->isEnabled());
+  cancel->trigger();
+  EXPECT_EQ(mod.Selection.Followed(), -1);
   menu.Menu()->hide();
 
   FlightListsPanel& panel = *form.ListsPanel();
