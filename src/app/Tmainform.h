@@ -82,6 +82,8 @@ class Tmainform : public QMainWindow {
 
   // Requests a download from the worker (nothing once the window has closed).
   void RequestDownload();
+  // The weather overlay refresh of the countdown's post-processing (installed by the weather wiring).
+  std::function<void()> WeatherPostProcessing;
 
  signals:
   // After each load of flight data, once the lists are rebuilt.

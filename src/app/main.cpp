@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/MapsWiring.h"
+#include "app/WeatherWiring.h"
 #include "app/SplashWindow.h"
 #include "app/Tbasemodu.h"
 #include "app/TdhsOneInstanceApp.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
                [&mainform](const std::string& text) {
                  mainform.Status().ShowStatus(StatusType::Progress, text, StatusKind::Plain);
                });
+  WeatherWiring weather(mainform, maps);
   splash->AddLine("Starting application...");
 
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {

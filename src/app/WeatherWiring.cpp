@@ -1,0 +1,53 @@
+#include "app/WeatherWiring.h"
+
+#include <QAction>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/MapsWiring.h"
+#include "app/Tmainform.h"
+#include "lists/FlightFilters.h"
+#include "mapwin/MapCommands.h"
+#include "mapwin/MapLegendPanel.h"
+#include "mapwin/MapWindowSet.h"
+#include "mapwin/WeatherLegend.h"
+#include "mapwin/WeatherOverlays.h"
+
+namespace skyloom {
+
+WeatherWiring::WeatherWiring(Tmainform& main, MapsWiring& maps) : main_(main) {
+  overlays_ = std::make_unique<TWeatherOverlays>(maps.Maps(), main.Status(), main.Background());
+  overlays_->RefreshFilterMaps = [&main] {
+    if (FlightFilters* filters = main.Filters()) filters->RefreshMaps();
+  };
+  TWeatherOverlays* overlays = overlays_.get();
+  struct Button {
+    const char* action;
+    const char* caption;
+    const char* button;
+    OverlayKind kind;
+  };
+  for (const Button& b : {Button{"Showhidenexraddata1", "Nexrad Overlay", "AdvToolBarButton39", OverlayKind::NexRad},
+                          Button{"Showhideclouddata1", "Cloud Cover Overlay", "AdvToolBarButton5", OverlayKind::Cloud}}) {
+    auto* action = main.findChild<QAction*>(b.action);
+    if (!action) continue;
+    action->setText(b.caption);
+    action->setCheckable(true);
+    for (QToolBar* bar : main.findChildren<QToolBar*>())
+      if (QWidget* w = bar->widgetForAction(action)) w->setObjectName(b.button);
+    const OverlayKind kind = b.kind;
+    QObject::connect(action, &QAction::triggered, overlays, [overlays, kind](bool down) {
+      overlays->ButtonClicked(kind, down);
+    });
+  }
+  if (MapLegendPanel* legend = maps.Commands().Legend()) InstallWeatherLegend(legend->WeatherColumn());
+  main.WeatherPostProcessing = [overlays] { overlays->UpdateWeatherOverlays(); };
+  // A window just opened shows the overlays it wants once its layers exist.
+  QObject::connect(&maps.Maps(), &MapWindowSet::WindowsChanged, overlays, [overlays] {
+    QTimer::singleShot(0, overlays, [overlays] { overlays->UpdateWeatherOverlays(); });
+  });
+}
+
+WeatherWiring::~WeatherWiring() { main_.WeatherPostProcessing = nullptr; }
+
+}  // namespace skyloom
