@@ -15,7 +15,7 @@
 
 namespace skyloom {
 
-WeatherWiring::WeatherWiring(Tmainform& main, MapsWiring& maps) : main_(main) {
+WeatherWiring::WeatherWiring(Tmainform& main, MapsWiring& maps) : main_(main), maps_(&maps) {
   overlays_ = std::make_unique<TWeatherOverlays>(maps.Maps(), main.Status(), main.Background());
   overlays_->RefreshFilterMaps = [&main] {
     if (FlightFilters* filters = main.Filters()) filters->RefreshMaps();
@@ -46,6 +46,23 @@ WeatherWiring::WeatherWiring(Tmainform& main, MapsWiring& maps) : main_(main) {
   QObject::connect(&maps.Maps(), &MapWindowSet::WindowsChanged, overlays, [overlays] {
     QTimer::singleShot(0, overlays, [overlays] { overlays->UpdateWeatherOverlays(); });
   });
+}
+
+void WeatherWiring::SwitchOnAtStart(bool nexrad, bool cloud) {
+  if (!nexrad && !cloud) return;
+  MapsWiring* maps = maps_;
+  Tmainform* main = &main_;
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  *connection = QObject::connect(&maps->Maps(), &MapWindowSet::WindowsChanged, overlays_.get(),
+                                 [maps, main, nexrad, cloud, connection] {
+                                   if (maps->Maps().Count() == 0) return;
+                                   QObject::disconnect(*connection);
+                                   for (const auto& [on, name] : {std::pair{nexrad, "Showhidenexraddata1"},
+                                                                  std::pair{cloud, "Showhideclouddata1"}}) {
+                                     auto* action = main->findChild<QAction*>(name);
+                                     if (on && action && !action->isChecked()) action->trigger();
+                                   }
+                                 });
 }
 
 WeatherWiring::~WeatherWiring() { main_.WeatherPostProcessing = nullptr; }

@@ -15,9 +15,12 @@ class WeatherWiring {
   WeatherWiring(Tmainform& main, MapsWiring& maps);
   ~WeatherWiring();
   TWeatherOverlays& Overlays() { return *overlays_; }
+  // Presses the NexRad and/or cloud button once the first map window is open.
+  void SwitchOnAtStart(bool nexrad, bool cloud);
 
  private:
   Tmainform& main_;
+  MapsWiring* maps_;
   std::unique_ptr<TWeatherOverlays> overlays_;
 };
 

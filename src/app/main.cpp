@@ -13,6 +13,7 @@
 
 #include "app/MapsWiring.h"
 #include "app/WeatherWiring.h"
+#include "mapwin/WeatherOverlays.h"
 #include "app/SplashWindow.h"
 #include "app/Tbasemodu.h"
 #include "app/TdhsOneInstanceApp.h"
@@ -34,6 +35,8 @@ namespace {
 
 struct Options {
   std::string home, load, screenshot, logFile;
+  // "--overlays nexrad,cloud": the weather overlays switched on in the first map window.
+  std::string overlays;
 };
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -47,6 +50,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--load") next(o.load);
     else if (a == "--screenshot") next(o.screenshot);
     else if (a == "--log-file") next(o.logFile);
+    else if (a == "--overlays") next(o.overlays);
   }
   return o;
 }
@@ -126,6 +130,9 @@ int main(int argc, char** argv) {
                  mainform.Status().ShowStatus(StatusType::Progress, text, StatusKind::Plain);
                });
   WeatherWiring weather(mainform, maps);
+  const bool nexradAtStart = options.overlays.find("nexrad") != std::string::npos;
+  const bool cloudAtStart = options.overlays.find("cloud") != std::string::npos;
+  weather.SwitchOnAtStart(nexradAtStart, cloudAtStart);
   splash->AddLine("Starting application...");
 
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
@@ -183,10 +190,17 @@ int main(int argc, char** argv) {
         mainform.close();
       });
     };
-    if (!options.load.empty())
+    if (nexradAtStart || cloudAtStart) {
+      // With overlays the picture waits until each of them has been received and shown.
+      auto pending = std::make_shared<int>(int{nexradAtStart} + int{cloudAtStart});
+      QObject::connect(&weather.Overlays(), &TWeatherOverlays::DownloadApplied, &mainform, [pending, take](int) {
+        if (--*pending == 0) take();
+      });
+    } else if (!options.load.empty()) {
       take();
-    else
+    } else {
       QObject::connect(&mainform, &Tmainform::FlightDataLoaded, &mainform, take, Qt::SingleShotConnection);
+    }
   }
 
   const int rc = app.exec();
