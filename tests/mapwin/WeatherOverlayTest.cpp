@@ -22,6 +22,7 @@
 #include "globe/engine/GlobeCanvas.h"
 #include "mapwin/MapWindowSet.h"
 #include "mapwin/TglobForm.h"
+#include "mapwin/WeatherLegend.h"
 #include "mapwin/WeatherOverlay.h"
 #include "mapwin/WeatherOverlays.h"
 #include "platform/AsyncFetch.h"
@@ -433,6 +434,44 @@ TEST_F(WeatherOverlaysTest, NothingIsFetchedWhileNoWindowWantsTheOverlay) {
   form->View().radarShown = true;
   Refresh(0);  // an empty store: no refresh at all
   EXPECT_TRUE(fetcher.asked.empty());
+}
+
+TEST_F(WeatherOverlaysTest, ZoomingFarOutTurnsTheFillSolidAtTheNextRefresh) {
+  fetcher.replies[kNexAddress] = ZipBytes(OverlayMembers("202612131400", {"45"}));
+  Announce(std::string("0 NexRad 1400 UTC - ") + kNexAddress, "");
+  overlays->ButtonClicked(OverlayKind::NexRad, true);
+  ASSERT_TRUE(WaitForDownloads(1));
+  TDuded3& globe = form->View().Globe();
+  auto brush = [&] {
+    return dynamic_cast<TPolygonPresenter*>(Layer(LAYER_NEXRAD)->GetPresenter(2))->PolygonBrush().BrushStyle();
+  };
+  globe.SetAltitude(20000000);
+  overlays->UpdateWeatherOverlays();
+  ASSERT_LT(globe.Altitude(), 70000000);
+  EXPECT_EQ(brush(), TBrushStyle::bsBDiagonal);
+  globe.SetAltitude(90000000);
+  ASSERT_GE(globe.Altitude(), 70000000);
+  EXPECT_EQ(brush(), TBrushStyle::bsBDiagonal);  // until the next refresh
+  overlays->UpdateWeatherOverlays();
+  EXPECT_EQ(brush(), TBrushStyle::bsSolid);
+  EXPECT_EQ(fetcher.asked[kNexAddress], 1);
+}
+
+TEST(WeatherLegend, ColumnsHoldTheClassColoursFromMaxToMin) {
+  mapwintest::EnsureGuiApp();
+  QWidget column;
+  InstallWeatherLegend(&column);
+  InstallWeatherLegend(&column);  // once only
+  EXPECT_EQ(column.findChildren<QFrame*>("Shape2").size(), 1);
+  const std::pair<const char*, TColor> boxes[] = {
+      {"Shape2", Rgb(153, 85, 201)}, {"Shape11", Rgb(42, 109, 40)}, {"Shape27", Rgb(56, 186, 54)},
+      {"Shape1", Rgb(170, 170, 170)}, {"Shape6", Rgb(95, 95, 95)},  {"Shape9", Rgb(70, 70, 70)},
+  };
+  for (const auto& [name, colour] : boxes) {
+    QFrame* box = WeatherLegendBox(&column, name);
+    ASSERT_NE(box, nullptr) << name;
+    EXPECT_TRUE(box->styleSheet().contains(ToQColor(colour).name())) << name;
+  }
 }
 
 }  // namespace
