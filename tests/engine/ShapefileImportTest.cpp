@@ -5,11 +5,13 @@
 
 #include "globe/engine/ReadDBF.h"
 #include "globe/engine/ShapefileImport.h"
+#include "platform/GeoUnits.h"
 #include "platform/Stream.h"
 
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 
 namespace skyloom::objtest {
@@ -326,6 +328,21 @@ TEST_F(ShapefileImportTest, DamagedAttributeTableEndsTheImportWithItsException) 
 
 TEST_F(ShapefileImportTest, MissingShapefileRaises) {
   EXPECT_THROW(ImportShapefile(Path("none.shp"), *globe), EGlobeException);
+}
+
+TEST(ShapefileDegrees, SameUnitsAsTheEnginesDegreeRule) {
+  // Values that sit on the rounding and truncation edges, then random ones over the whole accepted range.
+  std::vector<double> values = {0.0, -0.0, 1e-12, -1e-12, 0.5, -0.5, 179.99999999, -180.0, 89.999999999, -90.0,
+                                397.9, -397.9, 45.0 + 1.0 / 3600 / 3000, 45.0 + 1.0 / 3600 / 1500 * 0.5,
+                                -45.0 - 1.0 / 3600 / 1500 * 0.5, 12.345678901234, 540.0, -540.0, 1e9};
+  std::uint64_t state = 88172645463325252ull;
+  for (int i = 0; i < 200000; ++i) {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    values.push_back((static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5) * 800.0);
+    // Exact multiples of half a globe unit, where the rounding decides.
+    values.push_back(static_cast<double>(static_cast<std::int64_t>(state % 1000000000) - 500000000) / 3000.0 / 3600.0);
+  }
+  for (double v : values) ASSERT_EQ(ShapefileDegreesToGU(v), DecimalDegreesToGU(v)) << std::setprecision(17) << v;
 }
 
 // ---- the attribute table reader ----

@@ -12,7 +12,12 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -45,7 +50,11 @@ std::int32_t Le32(const char* p) {
 }
 double LeDouble(const char* p) {
   std::uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | static_cast<unsigned char>(p[i]);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bits, p, sizeof bits);
+  } else {
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | static_cast<unsigned char>(p[i]);
+  }
   double d;
   std::memcpy(&d, &bits, sizeof d);
   return d;
@@ -57,26 +66,66 @@ std::string Printf(const char* format, int value) {
   return buf;
 }
 
-// One corner of a shape in decimal degrees to a globe point. Longitudes are brought into -180 ... 180 degrees
-// before the conversion, so the whole accepted range (up to 540 degrees either way) fits 32 bits; nothing is
-// returned for what no position can be (not finite, past a pole, beyond one and a half turns).
-std::optional<TGlobePoint> ShapePoint(double x, double y) {
-  if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(y) > 90.0 || std::fabs(x) > 540.0) return std::nullopt;
-  for (int i = 0; i < 2; ++i) {
-    if (x >= 180.0) x -= 360.0;
-    else if (x < -180.0) x += 360.0;
-  }
-  return TGlobePoint{WrapLong(DecimalDegreesToGU(x)), DecimalDegreesToGU(y), 0};
+}  // namespace
+
+namespace {
+
+// DecimalDegreesToGU of two values at once, for values inside +-397 degrees (whose units fit 32 bits). Every step is the scalar rule's
+// own IEEE operation on both lanes: the truncations are conversions to 32-bit integers and back (exact in this
+// range), and the rounding of the rest of a second is the add-and-subtract of 1.5 x 2^52 (to nearest, halves to
+// even, as the processor's default rounding does). So the units are the same as the scalar rule gives.
+inline void DegreesToGU2(double a, double b, std::int32_t& ga, std::int32_t& gb) {
+#if defined(__SSE2__)
+  const __m128d v = _mm_set_pd(b, a);
+  const __m128d deg = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
+  const __m128d minutesAll = _mm_mul_pd(_mm_sub_pd(v, deg), _mm_set1_pd(60.0));
+  const __m128d min = _mm_cvtepi32_pd(_mm_cvttpd_epi32(minutesAll));
+  const __m128d secondsAll = _mm_mul_pd(_mm_sub_pd(minutesAll, min), _mm_set1_pd(60.0));
+  const __m128d sec = _mm_cvtepi32_pd(_mm_cvttpd_epi32(secondsAll));
+  const __m128d bias = _mm_set1_pd(6755399441055744.0);
+  const __m128d rest =
+      _mm_sub_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(secondsAll, sec), _mm_set1_pd(kGUPerSecond)), bias), bias);
+  __m128d gu = _mm_mul_pd(deg, _mm_set1_pd(kGUPerDegree));
+  gu = _mm_add_pd(gu, _mm_mul_pd(min, _mm_set1_pd(kGUPerMinute)));
+  gu = _mm_add_pd(gu, _mm_mul_pd(sec, _mm_set1_pd(kGUPerSecond)));
+  gu = _mm_add_pd(gu, rest);
+  const __m128i out = _mm_cvttpd_epi32(gu);
+  ga = _mm_cvtsi128_si32(out);
+  gb = _mm_cvtsi128_si32(_mm_srli_si128(out, 4));
+#else
+  ga = DecimalDegreesToGU(a);
+  gb = DecimalDegreesToGU(b);
+#endif
 }
 
-// The points of a record's content from `offset` on; false when one of them is no position.
+}  // namespace
+
+std::int32_t ShapefileDegreesToGU(double degrees) {
+  if (!(degrees > -397.0 && degrees < 397.0)) return DecimalDegreesToGU(degrees);
+  std::int32_t gu, unused;
+  DegreesToGU2(degrees, 0.0, gu, unused);
+  return gu;
+}
+
+namespace {
+
+// The points of a record's content; false when one of them is no position: not finite, past a pole, or beyond
+// one and a half turns. Longitudes are brought into -180 ... 180 degrees before the conversion, so the whole
+// accepted range (up to 540 degrees either way) fits 32 bits.
 bool ReadPoints(const char* at, std::int64_t count, std::vector<TGlobePoint>& out) {
-  out.clear();
-  out.reserve(static_cast<std::size_t>(count));
+  out.resize(static_cast<std::size_t>(count));
+  TGlobePoint* p = out.data();
   for (std::int64_t i = 0; i < count; ++i, at += 16) {
-    const auto p = ShapePoint(LeDouble(at), LeDouble(at + 8));
-    if (!p) return false;
-    out.push_back(*p);
+    double x = LeDouble(at);
+    const double y = LeDouble(at + 8);
+    // Written so that NaN fails every test.
+    if (!(std::fabs(y) <= 90.0 && std::fabs(x) <= 540.0)) return false;
+    if (x >= 180.0) x -= 360.0;
+    else if (x < -180.0) x += 360.0;
+    if (x >= 180.0) x -= 360.0;
+    std::int32_t lon, lat;
+    DegreesToGU2(x, y, lon, lat);
+    p[i] = TGlobePoint{WrapLong(lon), lat, 0};
   }
   return true;
 }

@@ -4,6 +4,7 @@
 // titled with the first attribute of their record. Progress and failures of the file go through the globe's
 // Progress (type -1 for a failure, 0 while importing, 2 at the end); the one message meant for the user (no
 // attribute file) goes to the host's callback, as the engine has no widgets of its own.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -33,6 +34,10 @@ TShapefileImportResult ImportShapefile(const std::string& fileName, TDuded3& glo
 // only what the table reader raises.
 TShapefileImportResult ImportShapefileData(const std::string& layerName, const std::string& shp, TDBF* dbf,
                                            TDuded3& globe);
+
+// DecimalDegreesToGU as the importer computes it (two values at a time where the processor allows); the same
+// globe units for every input.
+std::int32_t ShapefileDegreesToGU(double degrees);
 
 // The attribute file that goes with a shapefile: the same name with ".dbf" in any letter case; empty when
 // there is none.
