@@ -39,6 +39,11 @@ WeatherWiring::WeatherWiring(Tmainform& main, MapsWiring& maps) : main_(main), m
     QObject::connect(action, &QAction::triggered, overlays, [overlays, kind](bool down) {
       overlays->ButtonClicked(kind, down);
     });
+    // The button follows the active window (and is released with the last one): so does the shared state.
+    MapViewShared* shared = &maps.Maps().Shared();
+    QObject::connect(action, &QAction::toggled, overlays, [shared, kind](bool down) {
+      (kind == OverlayKind::NexRad ? shared->nexradButtonDown : shared->cloudButtonDown) = down;
+    });
   }
   if (MapLegendPanel* legend = maps.Commands().Legend()) InstallWeatherLegend(legend->WeatherColumn());
   main.WeatherPostProcessing = [overlays] { overlays->UpdateWeatherOverlays(); };

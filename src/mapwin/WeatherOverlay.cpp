@@ -72,16 +72,6 @@ std::string MemberWithExtension(const std::vector<std::string>& written, const s
   return {};
 }
 
-// Every file of Temp/ except the archive (what an earlier run may have left there).
-void EmptyTempExcept(const std::string& temp, const std::string& keep) {
-  std::error_code ec;
-  for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code e2;
-    if (it->path().string() == keep || it->is_directory(e2)) continue;
-    fs::remove(it->path(), e2);
-  }
-}
-
 }  // namespace
 
 const TOverlaySpec& OverlaySpec(OverlayKind kind) { return kind == OverlayKind::NexRad ? kNexRad : kCloud; }
@@ -143,7 +133,8 @@ TOverlayArchiveOutcome ProcessOverlayArchive(OverlayKind kind, const std::string
   const std::string temp = home + "Temp";
   const std::string name = fs::path(archivePath).filename().string();
   Say(status, spec.processing);
-  EmptyTempExcept(temp, archivePath);
+  // Only what this archive brings is looked at and removed again: files an earlier run left in Temp/ are
+  // neither taken for members nor deleted.
 
   const ZipExtractResult unpacked = ExtractZipSafely(archivePath, temp);
   // The archive and what came out of it go again whatever happens next.

@@ -77,7 +77,7 @@ struct TOverlayArchiveOutcome {
 // into Temp/, imports the shapefile into a temporary layer of `globe` (the hidden reference globe), gives each
 // polygon the presenter of its class (five "PWEAT" polygon presenters), saves the layer file and frees the
 // layer. Every status message goes to `status`. The archive and the members unpacked from it are removed
-// afterwards, whatever the outcome; nothing is written outside Temp/ and data/.
+// afterwards, whatever the outcome (and nothing else of Temp/); nothing is written outside Temp/ and data/.
 TOverlayArchiveOutcome ProcessOverlayArchive(OverlayKind kind, const std::string& archivePath, const std::string& home,
                                              TDuded3& globe, StatusSink& status);
 

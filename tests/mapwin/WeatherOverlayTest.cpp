@@ -169,7 +169,8 @@ class OverlayArchiveTest : public ::testing::Test {
     home = tmp.path().toStdString() + "/home/";
     fs::create_directories(home + "data");
     fs::create_directories(home + "Temp");
-    // What an earlier run left in Temp/ goes; the previous overlay file is there to be kept or replaced.
+    // What an earlier run left in Temp/ is neither used nor removed (a member of the same name would be
+    // replaced); the previous overlay file is there to be kept or replaced.
     mapwintest::WriteText(home + "Temp/old.shp", "old");
     mapwintest::WriteText(home + "data/W001.dat", "previous");
   }
@@ -198,7 +199,7 @@ TEST_F(OverlayArchiveTest, ArchiveBecomesTheLayerFileWithOnePresenterPerClass) {
   EXPECT_EQ(outcome.classCounts, (std::array<int, 5>{2, 0, 1, 0, 2}));
   EXPECT_EQ(status.lines, (std::vector<std::string>{"Processing Nexrad Data", "Nexrad Data Correctly Received"}));
   EXPECT_EQ(globe.LayerCount(), layersBefore);
-  EXPECT_EQ(FilesUnder(home), std::vector<std::string>{"data/W001.dat"});
+  EXPECT_EQ(FilesUnder(home), (std::vector<std::string>{"Temp/old.shp", "data/W001.dat"}));
 
   TDuded3 other;
   TGlobeLayer* layer = other.AddLayer();
@@ -258,11 +259,11 @@ TEST_F(OverlayArchiveTest, FaultsKeepOrDeleteTheLayerFileAndWriteNothingElse) {
     EXPECT_EQ(status.lines, c.status);
     if (c.result == OverlayArchiveResult::Kept) {
       EXPECT_EQ(ReadLayerFile(), "previous");
-      EXPECT_EQ(FilesUnder(home), std::vector<std::string>{"data/W001.dat"});
     } else {
       EXPECT_FALSE(fs::exists(LayerFile()));
-      for (const std::string& f : FilesUnder(home)) EXPECT_TRUE(f.rfind("Temp/", 0) == 0) << f;
     }
+    const std::vector<std::string> kept = {"Temp/old.shp", "data/W001.dat"}, deleted = {"Temp/old.shp"};
+    EXPECT_EQ(FilesUnder(home), c.result == OverlayArchiveResult::Kept ? kept : deleted);
     EXPECT_EQ(FilesUnder(tmp.path().toStdString()).size(), FilesUnder(home).size());
   }
 }
