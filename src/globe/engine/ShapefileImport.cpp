@@ -9,6 +9,10 @@
 #include "platform/InputFile.h"
 #include "platform/Stream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -19,6 +23,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -161,7 +166,7 @@ class TBusyCursor {
 
 class TShapefileReader {
  public:
-  TShapefileReader(TDuded3& globe, const std::string& data, TDBF* dbf, TGlobeLayer* layer)
+  TShapefileReader(TDuded3& globe, std::string_view data, TDBF* dbf, TGlobeLayer* layer)
       : globe_(globe), data_(data), dbf_(dbf), layer_(layer) {
     pointPresenter_ = globe.GlobalLayer()->FindPresenter(-1);
     polylinePresenter_ = globe.GlobalLayer()->FindPresenter(-2);
@@ -271,7 +276,7 @@ class TShapefileReader {
   }
 
   TDuded3& globe_;
-  const std::string& data_;
+  std::string_view data_;
   TDBF* dbf_;
   TGlobeLayer* layer_;
   TGlobePresenter* pointPresenter_ = nullptr;
@@ -288,10 +293,40 @@ void SetImportDefaults(TDuded3& globe) {
   globe.DefaultFont = TGlobeFontSpec{"Arial", 0, 0, 10, TGlobeUnits::Pixel, clBlack};
 }
 
+// The main file whole, read straight into a buffer that is not cleared first (a shapefile may hold millions of
+// points: no second copy). The checks are those of every file a user names.
+std::string ReadWhole(const std::string& path, std::unique_ptr<char[]>& data, std::size_t& size) {
+  if (std::string why = InputFileProblem(path); !why.empty()) return why;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size < 0 || st.st_size > kMaxInputFileBytes) {
+    ::close(fd);
+    return "read error";
+  }
+  const auto want = static_cast<std::size_t>(st.st_size);
+  data.reset(new char[want == 0 ? 1 : want]);
+  size = 0;
+  while (size < want) {
+    const ssize_t n = ::read(fd, data.get() + size, want - size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return "read error";
+    }
+    if (n == 0) break;  // the file shrank meanwhile: what was there is read
+    size += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return {};
+}
+
 TShapefileImportResult Import(const std::string& fileName, TDuded3& globe, const TShapefileMessage& showMessage) {
-  std::string data;
-  if (std::string why = ReadInputFile(fileName, data); !why.empty())
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+  if (std::string why = ReadWhole(fileName, bytes, size); !why.empty())
     throw EGlobeException("cannot read '" + fileName + "': " + why);
+  const std::string_view data(bytes.get(), size);
 
   std::unique_ptr<MemoryStream> dbfStream;
   std::unique_ptr<TDBF> dbf;
@@ -311,7 +346,7 @@ TShapefileImportResult Import(const std::string& fileName, TDuded3& globe, const
 
 }  // namespace
 
-TShapefileImportResult ImportShapefileData(const std::string& layerName, const std::string& data, TDBF* dbf,
+TShapefileImportResult ImportShapefileData(const std::string& layerName, std::string_view data, TDBF* dbf,
                                            TDuded3& globe) {
   TShapefileImportResult result;
   if (data.size() < kHeaderBytes || Be32(data.data()) != kFileCode) {

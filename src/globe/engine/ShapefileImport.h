@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace skyloom {
 
@@ -32,7 +33,7 @@ TShapefileImportResult ImportShapefile(const std::string& fileName, TDuded3& glo
 // The import proper over a main file already in memory and an open attribute table (nullptr: none), into a
 // new layer named `layerName`; the defaults, the cursor and the messages about files are the caller's. Raises
 // only what the table reader raises.
-TShapefileImportResult ImportShapefileData(const std::string& layerName, const std::string& shp, TDBF* dbf,
+TShapefileImportResult ImportShapefileData(const std::string& layerName, std::string_view shp, TDBF* dbf,
                                            TDuded3& globe);
 
 // DecimalDegreesToGU as the importer computes it (two values at a time where the processor allows); the same
