@@ -7,7 +7,9 @@
 
 namespace skyloom::server {
 namespace {
-constexpr const char* kNames[kFaultCount] = {"unreachable", "refusal", "corrupt", "truncated", "garbage", "slow"};
+constexpr const char* kNames[kFaultCount] = {"unreachable", "refusal", "corrupt", "truncated", "garbage", "slow",
+                                              "weather-noshx", "weather-badtitle", "weather-badmember",
+                                              "weather-badname", "weather-noannouncement"};
 }
 
 const char* FaultName(Fault f) { return kNames[static_cast<int>(f)]; }

@@ -17,8 +17,14 @@ enum class Fault {
   Truncated,    // the flight data container is cut short
   Garbage,      // a script reply is replaced by random bytes
   Slow,         // every reply waits the slow delay first
+  // Weather archives (each fires when a status reply or an archive is made):
+  WeatherNoShx,           // the archive lacks its ".shx" member
+  WeatherBadTitle,        // the first polygon's value is no number
+  WeatherBadMember,       // the archive holds a member named "../" + something
+  WeatherBadName,         // the announced archive name starts with "~" (served all the same)
+  WeatherNoAnnouncement,  // the NexRad and cloud lines announce nothing ("not available")
 };
-inline constexpr int kFaultCount = 6;
+inline constexpr int kFaultCount = 11;
 
 const char* FaultName(Fault f);
 std::optional<Fault> FaultByName(const std::string& name);

@@ -186,8 +186,16 @@ std::string FlightDataServer::StatusText(const std::string& baseUrl) const {
   s += "0 Flight data " + FormatUtc(snap->dataTime, "yyyymmddhhnnss") + " ready - " + baseUrl + kFlightDataPath +
        snap->name + "\r\n";
   s += "Flights " + std::to_string(snap->flights) + "\r\n";
-  s += "0 NexRad " + hhnn + " UTC - " + baseUrl + kImagesPath + WeatherArchiveName(WeatherKind::NexRad, wt) + "\r\n";
-  s += "0 Cloud cover " + hhnn + " UTC - " + baseUrl + kImagesPath + WeatherArchiveName(WeatherKind::Cloud, wt) + "\r\n";
+  if (faults_.Fires(Fault::WeatherNoAnnouncement)) {
+    s += "0 NexRad not available\r\n";
+    s += "0 Cloud cover not available\r\n";
+    return s;
+  }
+  const std::string mark = faults_.Fires(Fault::WeatherBadName) ? "~" : "";
+  s += "0 NexRad " + hhnn + " UTC - " + baseUrl + kImagesPath + mark + WeatherArchiveName(WeatherKind::NexRad, wt) +
+       "\r\n";
+  s += "0 Cloud cover " + hhnn + " UTC - " + baseUrl + kImagesPath + mark + WeatherArchiveName(WeatherKind::Cloud, wt) +
+       "\r\n";
   return s;
 }
 
@@ -198,16 +206,28 @@ std::string FlightDataServer::BlockedListText() const {
 }
 
 std::string FlightDataServer::WeatherArchive(WeatherKind kind, UtcSeconds weatherTime) {
+  const bool noShx = faults_.Fires(Fault::WeatherNoShx);
+  const bool badTitle = faults_.Fires(Fault::WeatherBadTitle);
+  const bool badMember = faults_.Fires(Fault::WeatherBadMember);
+  const bool damaged = noShx || badTitle || badMember;
   const auto key = std::make_pair(static_cast<int>(kind), weatherTime);
-  {
+  if (!damaged) {
     std::lock_guard<std::mutex> lock(archiveMutex_);
     auto it = archives_.find(key);
     if (it != archives_.end()) return it->second;
   }
   const std::string base = FormatUtc(weatherTime, "yyyymmddhhnn");
   ShapefileBytes shp = WritePolygonShapefile(weather_.Polygons(kind, weatherTime), "VALUE", weatherTime);
-  std::string zip = BuildZipArchive({{base + ".shp", shp.shp}, {base + ".shx", shp.shx}, {base + ".dbf", shp.dbf}},
-                                    weatherTime);
+  if (badTitle && shp.dbf.size() > 12) {
+    // The first record's field (after the header and the deletion flag) becomes a word.
+    const std::size_t header = static_cast<unsigned char>(shp.dbf[8]) | (static_cast<unsigned char>(shp.dbf[9]) << 8);
+    if (header + 4 < shp.dbf.size()) shp.dbf.replace(header + 1, 3, "abc");
+  }
+  std::vector<std::pair<std::string, std::string>> members = {{base + ".shp", shp.shp}, {base + ".dbf", shp.dbf}};
+  if (!noShx) members.insert(members.begin() + 1, {base + ".shx", shp.shx});
+  if (badMember) members.push_back({"../" + base + ".txt", "outside"});
+  std::string zip = BuildZipArchive(members, weatherTime);
+  if (damaged) return zip;
   std::lock_guard<std::mutex> lock(archiveMutex_);
   if (archives_.size() >= 16) archives_.erase(archives_.begin());
   archives_[key] = zip;
@@ -279,7 +299,9 @@ void FlightDataServer::HandleFlightData(const httplib::Request& req, httplib::Re
 void FlightDataServer::HandleImage(const httplib::Request& req, httplib::Response& res) {
   if (faults_.Fires(Fault::Unreachable)) return Drop(res);
   if (!Delay()) return Drop(res);
-  const std::string name = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
+  std::string name = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
+  // The mark of the bad-name fault: the archive is the one without it.
+  if (!name.empty() && name[0] == '~') name.erase(0, 1);
   WeatherKind kind;
   UtcSeconds t = 0;
   if (!ParseWeatherArchiveName(name, kind, t)) {

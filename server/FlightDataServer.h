@@ -63,7 +63,8 @@ class FlightDataServer {
   ServerOptions options_;
   std::unique_ptr<TrafficModel> model_;
   WeatherModel weather_;
-  FaultSwitches faults_;
+  // Mutable: the status reply (a const view of the server) decides the announcement faults too.
+  mutable FaultSwitches faults_;
   std::string password_;
   std::unique_ptr<httplib::Server> http_;
   std::thread listenThread_, snapshotThread_;

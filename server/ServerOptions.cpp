@@ -19,7 +19,9 @@ std::string ServerUsage() {
          "  --public-url URL      scheme://host:port used in announced addresses (default: as requested)\n"
          "  --keep N              flight data files kept available (default 4)\n"
          "  --fault NAME[=P]      inject a fault on every request, or with probability P:\n"
-         "                        unreachable, refusal, corrupt, truncated, garbage, slow\n"
+         "                        unreachable, refusal, corrupt, truncated, garbage, slow,\n"
+         "                        weather-noshx, weather-badtitle, weather-badmember, weather-badname,\n"
+         "                        weather-noannouncement\n"
          "  --slow-seconds S      delay of the slow fault (default 5)\n"
          "  --verbose             log every snapshot\n";
 }

@@ -85,4 +85,8 @@ void CountdownAdapter::SetMetarText(const std::string& text) {
     lists->WeatherMemo()->setPlainText(QString::fromLatin1(text.data(), static_cast<int>(text.size())));
 }
 
+void CountdownAdapter::RunWeatherPostProcessing() {
+  if (window_.WeatherPostProcessing) window_.WeatherPostProcessing();
+}
+
 }  // namespace skyloom

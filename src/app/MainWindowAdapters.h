@@ -65,6 +65,7 @@ class CountdownAdapter : public CountdownHost {
   void RequestDownload() override;
   std::string MonitoredAirport() override;
   void SetMetarText(const std::string& text) override;
+  void RunWeatherPostProcessing() override;
 
  private:
   Tmainform& window_;

@@ -91,6 +91,8 @@ class Tmainform : public QMainWindow {
 
   // Requests a download from the worker (nothing once the window has closed).
   void RequestDownload();
+  // The weather overlay refresh of the countdown's post-processing (installed by the weather wiring).
+  std::function<void()> WeatherPostProcessing;
 
   // FormClose step 3: saves the desktop of map windows (installed by whoever owns the maps).
   std::function<void()> OnSaveDesktop;

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include "app/MapsWiring.h"
+#include "app/WeatherWiring.h"
+#include "mapwin/WeatherOverlays.h"
 #include "app/SplashWindow.h"
 #include "app/Tbasemodu.h"
 #include "app/TdhsOneInstanceApp.h"
@@ -34,6 +36,8 @@ namespace {
 
 struct Options {
   std::string home, load, screenshot, logFile;
+  // "--overlays nexrad,cloud": the weather overlays switched on in the first map window.
+  std::string overlays;
 };
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -47,6 +51,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--load") next(o.load);
     else if (a == "--screenshot") next(o.screenshot);
     else if (a == "--log-file") next(o.logFile);
+    else if (a == "--overlays") next(o.overlays);
   }
   return o;
 }
@@ -129,6 +134,10 @@ int main(int argc, char** argv) {
                [&mainform](const std::string& text) {
                  mainform.Status().ShowStatus(StatusType::Progress, text, StatusKind::Plain);
                });
+  WeatherWiring weather(mainform, maps);
+  const bool nexradAtStart = options.overlays.find("nexrad") != std::string::npos;
+  const bool cloudAtStart = options.overlays.find("cloud") != std::string::npos;
+  weather.SwitchOnAtStart(nexradAtStart, cloudAtStart);
   splash->AddLine("Starting application...");
 
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
@@ -188,10 +197,17 @@ int main(int argc, char** argv) {
         mainform.close();
       });
     };
-    if (!options.load.empty())
+    if (nexradAtStart || cloudAtStart) {
+      // With overlays the picture waits until each of them has been received and shown.
+      auto pending = std::make_shared<int>(int{nexradAtStart} + int{cloudAtStart});
+      QObject::connect(&weather.Overlays(), &TWeatherOverlays::DownloadApplied, &mainform, [pending, take](int) {
+        if (--*pending == 0) take();
+      });
+    } else if (!options.load.empty()) {
       take();
-    else
+    } else {
       QObject::connect(&mainform, &Tmainform::FlightDataLoaded, &mainform, take, Qt::SingleShotConnection);
+    }
   }
 
   const int rc = app.exec();

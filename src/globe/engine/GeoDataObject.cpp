@@ -84,6 +84,18 @@ std::int32_t TGeoDataObject::Add(const TGlobePoint& p) {
   return count_ - 1;
 }
 
+void TGeoDataObject::SetPoints(std::span<const TGlobePoint> points) {
+  if (points.size() > static_cast<std::size_t>(MaxCount))
+    throw EGlobeException("PointList.SetCount: Bad Count " + std::to_string(points.size()));
+  const auto n = static_cast<std::int32_t>(points.size());
+  count_ = 0;
+  DropReadExtent();
+  SetCapacity(n);
+  if (n > 0) std::memcpy(points_.get(), points.data(), sizeof(TGlobePoint) * points.size());
+  count_ = n;
+  Changed();
+}
+
 void TGeoDataObject::ClearPoints() {
   points_.reset();
   count_ = 0;

@@ -174,6 +174,8 @@ class TGeoDataObject : public TGlobeObject {
   virtual void SetCapacity(std::int32_t n);
   std::int32_t Capacity() const { return capacity_; }
   std::int32_t Add(const TGlobePoint& p);
+  // Replaces the points with a copy of `points` at once (importers: one change instead of one per point).
+  void SetPoints(std::span<const TGlobePoint> points);
   void Delete(std::int32_t i);
   void ClearPoints();
   const TGlobePoint* Points() const { return points_.get(); }
