@@ -417,5 +417,22 @@ TEST_F(ProjectionTest, ProjectionChangeKeepsTheCentreOnTheMap) {
   EXPECT_NEAR(c.Lat, 10 * D, 2e6);
 }
 
+// Centring a flat map again and again (the followed flight after every load) keeps it centred: the rotation
+// it keeps is a running value, and it must neither saturate nor drift however often the map is centred.
+TEST_F(ProjectionTest, FlatMapsStayCentredAfterManyCentrings) {
+  for (TGlobeProjection p : {TGlobeProjection::gpMercator, TGlobeProjection::gpCartesian}) {
+    Flat(p);
+    for (int i = 0; i < 60; ++i) {
+      const std::int32_t lat = (47 + i % 3) * D, lon = (-112 + i % 5) * D;
+      G().CenterOnLL(lon, lat);
+      TGlobePoint c;
+      ASSERT_TRUE(G().ScreenToLL(200, 150, c)) << "centring " << i;
+      ASSERT_NEAR(c.Lat, lat, 2e6) << "centring " << i;
+      ASSERT_NEAR(c.Long, lon, 2e6) << "centring " << i;
+      ASSERT_LE(std::abs(static_cast<std::int64_t>(G().SaveView().XRotation)), GU_180) << "centring " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace skyloom

@@ -28,7 +28,8 @@ void TCartesianPrj::SetParameter(int index, std::int32_t v) {
     } else {
       // The map moves vertically by the change of rotation.
       // A latitude beyond the map writes no pixel; the origin then stays where it is.
-      if (LLToXY(yRotation_, static_cast<std::int32_t>(static_cast<std::int64_t>(xRotation_) - v), 0))
+      // The change is taken within one turn: the stored value wraps (see CenterOnLL).
+      if (LLToXY(yRotation_, WrapLong(static_cast<std::int64_t>(xRotation_) - v), 0))
         YOrigin = PointBuffer1()[0].y();
       globe_->PanBy(0, 0);
     }

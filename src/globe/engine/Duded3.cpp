@@ -219,8 +219,11 @@ void TDuded3::CenterOnLL(std::int32_t lon, std::int32_t lat) {
   model_->YOrigin = ClientHeight() / 2;
   TGlobePoint here;
   ScreenToLL(ClientWidth() / 2, ClientHeight() / 2, here);
+  // Kept within one turn like the other axis: on the flat maps the value is a running sum of every centring
+  // (only its changes move the map), which would otherwise saturate after a few dozen centrings and leave the
+  // map off centre.
   const std::int64_t x = static_cast<std::int64_t>(model_->XRotation()) + (static_cast<std::int64_t>(lat) - here.Lat);
-  SetRotationParameter(ppXRotation, static_cast<std::int32_t>(std::clamp<std::int64_t>(x, INT32_MIN, INT32_MAX)));
+  SetRotationParameter(ppXRotation, WrapLong(WrapLong(x)));
   const std::int64_t y = static_cast<std::int64_t>(model_->YRotation()) + (static_cast<std::int64_t>(lon) - here.Long);
   SetRotationParameter(ppYRotation, WrapLong(WrapLong(y)));
 }
