@@ -4,6 +4,7 @@
 #include "tests/platform/RunCommand.h"
 
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +30,54 @@ ToolRun RunTool(const std::string& args) {
   std::string line;
   while (std::getline(in, line)) run.rows.push_back(Split(line, '\t'));
   return run;
+}
+
+// `map info`: what a window applying the file gets, at two canvas sizes (the same area: the scale doubles with
+// the size), an old-code file, and the line that stops a damaged one.
+TEST(MapInfoTool, KeysOfAMapFileAndTheLineThatStopsIt) {
+  mapwintest::HomeFolder home;
+  const std::string usa = home.home() + "map/USA.ml3";
+  const ToolRun run = RunTool("map info " + usa);
+  ASSERT_EQ(run.exitCode, 0);
+  std::vector<std::string> keys;
+  std::map<std::string, std::string> value;
+  for (const auto& row : run.rows) {
+    ASSERT_EQ(row.size(), 1u);
+    const auto blank = row[0].find(' ');
+    keys.push_back(row[0].substr(0, blank));
+    value[keys.back()] = blank == std::string::npos ? "" : row[0].substr(blank + 1);
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"format", "grid", "projection", "scalefactor", "center", "nightshade",
+                                            "autorotate", "layers"}));
+  EXPECT_EQ(value["format"], "ml3");
+  EXPECT_EQ(value["grid"], "none");
+  EXPECT_EQ(value["projection"], "mercator");
+  EXPECT_EQ(value["center"], "-523800000 210600000");
+  EXPECT_EQ(value["nightshade"], "0");
+  // The layers a window shows after opening the file, as `mapwin layers` lists them.
+  const ToolRun window = RunTool("mapwin layers --home " + home.home() + " --map " + usa);
+  ASSERT_EQ(window.exitCode, 0);
+  std::string shown;
+  for (std::size_t i = 1; i < window.rows.size(); ++i)
+    if (window.rows[i].size() > 3 && window.rows[i][3] == "1") shown += (shown.empty() ? "" : " ") + window.rows[i][0];
+  EXPECT_EQ(value["layers"], shown);
+  EXPECT_NE(value["layers"].find("1 4 5 8 9"), std::string::npos);
+
+  const ToolRun twice = RunTool("map info " + usa + " --size 1600x1200");
+  ASSERT_EQ(twice.exitCode, 0);
+  const double small = std::stod(value["scalefactor"]), big = std::stod(twice.rows[3][0].substr(12));
+  EXPECT_NEAR(big / small, 2.0, 1e-6);
+
+  mapwintest::WriteText(home.home() + "map/Old.mlv", mapwintest::UsaSetup());
+  const ToolRun old = RunTool("map info " + home.home() + "map/Old.mlv");
+  ASSERT_EQ(old.exitCode, 0);
+  EXPECT_EQ(old.rows[0][0], "format mlv");
+
+  mapwintest::WriteText(home.home() + "map/Bad.ml3", "0\r\n2\r\nthree\r\n");
+  const ToolRun bad = RunTool("map info " + home.home() + "map/Bad.ml3");
+  EXPECT_EQ(bad.exitCode, 1);
+  ASSERT_EQ(bad.rows.size(), 1u);
+  EXPECT_EQ(bad.rows[0][0], "error line 2");
 }
 
 TEST(MapwinTool, LayersAtCreationAndAfterAMapFile) {
