@@ -102,6 +102,8 @@ ScreenShotCommands::ScreenShotCommands(std::function<TDuded3*()> activeGlobe, st
       dialogs_(std::move(dialogs)),
       clock_([] { return QDateTime::currentDateTimeUtc(); }) {}
 
+ScreenShotCommands::~ScreenShotCommands() { *closing_ = true; }
+
 QImage ScreenShotCommands::StampedActiveMap() {
   TDuded3* globe = activeGlobe_ ? activeGlobe_() : nullptr;
   if (!globe) return {};
@@ -177,6 +179,7 @@ bool ScreenShotCommands::SendScreenShotbyEmail1Click() {
     return false;
   }
   if (!relay.user.empty() && password_) relay.password = password_();
+  relay.abort = [closing = closing_] { return closing->load(); };
   if (status_) status_("Sending the screen shot to " + message.toAddress + "...");
   background_.Run<std::string>(
       this,

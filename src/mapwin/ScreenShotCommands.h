@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -55,6 +57,8 @@ class ScreenShotCommands : public QObject {
   // `activeGlobe` answers the active map window's globe (nullptr when none is open). `home` ends with "/".
   ScreenShotCommands(std::function<TDuded3*()> activeGlobe, std::string home, Settings& settings,
                      AsyncFetch& background, ScreenShotDialogs dialogs, QObject* parent = nullptr);
+  // A send still running is ended (its file is deleted all the same).
+  ~ScreenShotCommands() override;
 
   // The relay password (the secret store); asked on the GUI thread just before a send through a relay.
   void SetPasswordSource(std::function<std::string()> source) { password_ = std::move(source); }
@@ -83,6 +87,7 @@ class ScreenShotCommands : public QObject {
   std::function<std::string()> password_;
   std::function<void(const std::string&)> status_;
   std::function<QDateTime()> clock_;
+  std::shared_ptr<std::atomic<bool>> closing_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace skyloom

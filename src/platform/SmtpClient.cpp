@@ -32,6 +32,10 @@ std::string Body(const std::vector<std::string>& lines) {
   return body;
 }
 
+int AbortCheck(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return (*static_cast<const std::function<bool()>*>(data))() ? 1 : 0;
+}
+
 std::string FileNameOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -62,6 +66,11 @@ std::string SendMail(const SmtpRelay& relay, const MailMessage& m) {
   // A user name means a password is sent: then the connection must be encrypted, else it is when offered.
   curl_easy_setopt(c, CURLOPT_USE_SSL, relay.user.empty() ? static_cast<long>(CURLUSESSL_TRY)
                                                           : static_cast<long>(CURLUSESSL_ALL));
+  if (relay.abort) {
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, AbortCheck);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &relay.abort);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  }
   if (!relay.user.empty()) {
     curl_easy_setopt(c, CURLOPT_USERNAME, relay.user.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, relay.password.c_str());
@@ -104,6 +113,8 @@ std::string SendMail(const SmtpRelay& relay, const MailMessage& m) {
       return kSmtpConnectError;
     case CURLE_USE_SSL_FAILED:
       return "The SMTP server offers no encryption; the password is not sent.";
+    case CURLE_ABORTED_BY_CALLBACK:
+      return "The e-mail was not sent: the program is closing.";
     case CURLE_LOGIN_DENIED:
       return "The SMTP server refused the user name or password.";
     default:

@@ -2,6 +2,7 @@
 // Sending one message with one file attached through an SMTP relay (libcurl), in one blocking transfer: run it
 // off the GUI thread. STARTTLS is used whenever the relay offers it; with a user name it is required (a
 // password never travels in the clear), and "smtps://" relays speak TLS from the start.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ struct SmtpRelay {
   std::string user;
   std::string password;
   long timeoutSeconds = 60;
+  // Polled during the transfer; true ends it at once (the program is closing).
+  std::function<bool()> abort;
 };
 
 struct MailMessage {

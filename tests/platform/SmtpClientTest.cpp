@@ -2,7 +2,10 @@
 
 #include <strings.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -119,6 +122,28 @@ TEST_F(SmtpClientTest, OnlySmtpRelaysAreUsed) {
   for (const char* url : {"http://127.0.0.1/", "file:///etc/passwd", "127.0.0.1:25", ""})
     EXPECT_NE(SendMail(SmtpRelay{url}, Message()), "") << url;
   EXPECT_EQ(sink_.Connections(), 0);
+}
+
+TEST_F(SmtpClientTest, ASendWaitingOnASilentRelayEndsWhenAborted) {
+  // A relay that takes the connection and never greets.
+  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(silent, 1), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(silent, reinterpret_cast<sockaddr*>(&a), &len);
+  std::atomic<bool> closing{false};
+  SmtpRelay relay{"smtp://127.0.0.1:" + std::to_string(ntohs(a.sin_port))};
+  relay.abort = [&closing] { return closing.load(); };
+  std::thread closer([&closing] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    closing = true;
+  });
+  EXPECT_EQ(SendMail(relay, Message()), "The e-mail was not sent: the program is closing.");
+  closer.join();
+  ::close(silent);
 }
 
 TEST(MailHeadersTest, AddressesAreCheckedStrictly) {
