@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/MapsWiring.h"
+#include "app/ScreenShotWiring.h"
 #include "app/WeatherWiring.h"
 #include "mapwin/WeatherOverlays.h"
 #include "app/SplashWindow.h"
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
   const bool nexradAtStart = options.overlays.find("nexrad") != std::string::npos;
   const bool cloudAtStart = options.overlays.find("cloud") != std::string::npos;
   weather.SwitchOnAtStart(nexradAtStart, cloudAtStart);
+  ScreenShotWiring screenShots(mainform, maps);
   splash->AddLine("Starting application...");
 
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
