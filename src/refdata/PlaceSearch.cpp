@@ -20,6 +20,25 @@ SplitTitle Split(std::string_view title) {
 
 bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
+// A wildcard pattern with a quick test of the first character: when the pattern starts with a literal
+// character, a text's name part (which starts where the text starts) must start with it too. Most titles fail
+// there, so the search over the fix layer rarely reaches the full match.
+class SearchPattern {
+ public:
+  explicit SearchPattern(const std::string& pattern) : wildcard_(pattern) {
+    if (!pattern.empty() && pattern.front() != '*' && pattern.front() != '?' && pattern.front() != '.')
+      first_ = AsciiUpper(pattern.front());
+  }
+  bool Matches(std::string_view text) const {
+    if (first_ != 0 && (text.empty() || AsciiUpper(text.front()) != first_)) return false;
+    return wildcard_.Matches(text);
+  }
+
+ private:
+  CompiledWildcard wildcard_;
+  char first_ = 0;
+};
+
 }  // namespace
 
 const char* PlaceKindName(PlaceKind kind) {
@@ -36,17 +55,17 @@ const char* PlaceKindName(PlaceKind kind) {
 std::vector<PlaceHit> PlaceSearch(PlaceLayers& layers, std::string_view text) {
   std::vector<PlaceHit> hits;
   const std::string t(text);
-  const CompiledWildcard plain(t), withK("K" + t), withP("P" + t), withC("C" + t);
+  const SearchPattern plain(t), withK("K" + t), withP("P" + t), withC("C" + t);
   const bool mayStop = !HasWildcard(text);
 
   for (const PlaceObject& o : layers.Objects(PlaceKind::Airport)) {
     const SplitTitle s = Split(o.title);
-    const std::string name(s.tail.substr(0, 100));
+    const std::string_view name = s.tail.substr(0, 100);
     if (plain.Matches(s.head) || withK.Matches(s.head) || withP.Matches(s.head) || withC.Matches(s.head)) {
-      hits.push_back({name, std::string(s.head), PlaceKind::Airport, o.position});
+      hits.push_back({std::string(name), std::string(s.head), PlaceKind::Airport, o.position});
       if (mayStop) return hits;
     } else if (plain.Matches(name)) {
-      hits.push_back({name, std::string(s.head), PlaceKind::Airport, o.position});
+      hits.push_back({std::string(name), std::string(s.head), PlaceKind::Airport, o.position});
     }
   }
   for (const PlaceObject& o : layers.Objects(PlaceKind::City)) {
