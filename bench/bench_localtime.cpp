@@ -96,6 +96,19 @@ void BM_ZoneObjectAtLL(benchmark::State& state) {
 }
 BENCHMARK(BM_ZoneObjectAtLL);
 
+// For information: the country polygons that decide daylight saving are far larger than the zones.
+void BM_CountryObjectAtLL(benchmark::State& state) {
+  if (!HaveData(state)) return;
+  TGlobeLayer* countries = Shared().globe1.GetLayer(REF_LAYER_COUNTRIES);
+  const auto& points = Points();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(countries->ObjectAtLL(points[i].Long, points[i].Lat));
+    i = (i + 1) % points.size();
+  }
+}
+BENCHMARK(BM_CountryObjectAtLL);
+
 void BM_PlaceSearchFirst(benchmark::State& state) {
   if (!HaveData(state)) return;
   TDuded3& globe1 = Shared().globe1;
@@ -124,6 +137,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   ReportCpuRatio(reporter, "localtime_zone_offset_vs_zone_lookup", "TimeZoneOffset (list cached) / ObjectAtLL on zones",
                  "BM_TimeZoneOffsetCached", "BM_ZoneObjectAtLL", "<=4");
+  ReportCpuRatio(reporter, "localtime_country_lookup_vs_zone_lookup", "ObjectAtLL on countries / on zones",
+                 "BM_CountryObjectAtLL", "BM_ZoneObjectAtLL", "-");
   const auto first = reporter.cpuMs.find("BM_PlaceSearchFirst");
   const auto second = reporter.cpuMs.find("BM_PlaceSearchSecond");
   if (first != reporter.cpuMs.end() && second != reporter.cpuMs.end() && second->second > 0) {
