@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/LocateWiring.h"
 #include "app/MapsWiring.h"
 #include "app/ScreenShotWiring.h"
 #include "app/WeatherWiring.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
                  mainform.Status().ShowStatus(StatusType::Progress, text, StatusKind::Plain);
                });
   WeatherWiring weather(mainform, maps);
+  LocateWiring locate(mainform, maps);
   const bool nexradAtStart = options.overlays.find("nexrad") != std::string::npos;
   const bool cloudAtStart = options.overlays.find("cloud") != std::string::npos;
   weather.SwitchOnAtStart(nexradAtStart, cloudAtStart);

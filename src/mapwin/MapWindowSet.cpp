@@ -18,6 +18,7 @@
 #include "mapwin/LabelPasses.h"
 #include "mapwin/MapLayers.h"
 #include "mapwin/MapListsSide.h"
+#include "mapwin/ReferenceGlobeLookup.h"
 #include "mapwin/TglobForm.h"
 #include "platform/DebugLog.h"
 
@@ -65,6 +66,11 @@ MapWindowSet::MapWindowSet(Tfligmodu& fligmodu, FlightSelection& selection, std:
   drawHost_ = std::make_unique<DrawHost>(*this);
   selectionToken_ = selection_.Subscribe([this](FlightSelection::Change) { RepaintMapWindows(); });
   if (mdi_) connect(mdi_, &QMdiArea::subWindowActivated, this, &MapWindowSet::SubWindowActivated);
+}
+
+ReferenceGlobeLookup& MapWindowSet::ReferenceLookup() {
+  if (!referenceLookup_) referenceLookup_ = std::make_unique<ReferenceGlobeLookup>(*globe1_, home_);
+  return *referenceLookup_;
 }
 
 MapWindowSet::~MapWindowSet() {

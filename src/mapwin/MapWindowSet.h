@@ -21,6 +21,7 @@ namespace skyloom {
 
 class FlightSelection;
 class MapListsSide;
+class ReferenceGlobeLookup;
 class TDuded3;
 class TGlobeLayer;
 class Tfligmodu;
@@ -42,6 +43,8 @@ class MapWindowSet : public QObject, public MapLink {
   Tfligmodu& FlightData() { return fligmodu_; }
   // Globe1: the hidden reference globe of look-ups by position.
   TDuded3& ReferenceGlobe() { return *globe1_; }
+  // Zone, country and state titles and the place layers over Globe1, with the local-time rules.
+  ReferenceGlobeLookup& ReferenceLookup();
 
   // Opens a window, sized to the MDI area before `mapFile` is applied; the first window is maximised. A file
   // that cannot be applied leaves a world view. Start-up history recording begins after the first window.
@@ -145,6 +148,7 @@ class MapWindowSet : public QObject, public MapLink {
   MapListsSide* side_ = nullptr;
   MapViewShared shared_;
   std::unique_ptr<TDuded3> globe1_;
+  std::unique_ptr<ReferenceGlobeLookup> referenceLookup_;  // made on first use, gone before globe1_
   std::unique_ptr<DrawHost> drawHost_;
   std::vector<TglobForm*> forms_;
   QPointer<TglobForm> lastActive_;
