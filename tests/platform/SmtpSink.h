@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,8 +46,12 @@ class SmtpSink {
   int Port() const { return port_; }
   std::string Url() const { return "smtp://127.0.0.1:" + std::to_string(port_); }
   int Connections() const { return connections_; }
+  // Every accepted connection's session, once each has ended (the sender returns on "221 bye", before the sink
+  // has filed the session: waiting here keeps the tests from racing it).
   std::vector<Session> Sessions() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    filed_.wait_for(lock, std::chrono::seconds(10),
+                    [this] { return static_cast<int>(sessions_.size()) >= connections_.load(); });
     return sessions_;
   }
 
@@ -60,8 +66,11 @@ class SmtpSink {
       Session s;
       Talk(fd, s);
       ::close(fd);
-      std::lock_guard<std::mutex> lock(mutex_);
-      sessions_.push_back(std::move(s));
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sessions_.push_back(std::move(s));
+      }
+      filed_.notify_all();
     }
   }
   static void Send(int fd, const std::string& line) { (void)!::write(fd, line.data(), line.size()); }
@@ -108,6 +117,7 @@ class SmtpSink {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> connections_{0};
+  mutable std::condition_variable filed_;
   mutable std::mutex mutex_;
   std::vector<Session> sessions_;
   std::thread thread_;
