@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/MapsWiring.h"
+#include "app/ShellDialogs.h"
 #include "app/WeatherWiring.h"
 #include "mapwin/WeatherOverlays.h"
 #include "app/SplashWindow.h"
@@ -28,6 +29,8 @@
 #include "platform/CurlHttpFetcher.h"
 #include "platform/DebugLog.h"
 #include "platform/InputFile.h"
+#include "platform/SecretStore.h"
+#include "platform/Settings.h"
 #include "refdata/RefDataError.h"
 
 using namespace skyloom;
@@ -135,6 +138,8 @@ int main(int argc, char** argv) {
                  mainform.Status().ShowStatus(StatusType::Progress, text, StatusKind::Plain);
                });
   WeatherWiring weather(mainform, maps);
+  SecretStore secrets(MakeKeychainBackend());
+  ShellDialogs shell(mainform, maps, fligmodu, secrets, Settings::Instance(), AppDir());
   const bool nexradAtStart = options.overlays.find("nexrad") != std::string::npos;
   const bool cloudAtStart = options.overlays.find("cloud") != std::string::npos;
   weather.SwitchOnAtStart(nexradAtStart, cloudAtStart);
@@ -179,8 +184,10 @@ int main(int argc, char** argv) {
   } else {
     // Once the deferred start has run: the desktop of map windows, or the default map without one; the
     // desktop is saved again when the window closes.
-    QObject::connect(&basemodu->Timer_tip, &QTimer::timeout, &mainform, [&maps] { maps.StartUp(); },
-                     Qt::SingleShotConnection);
+    QObject::connect(&basemodu->Timer_tip, &QTimer::timeout, &mainform, [&maps, &shell] {
+                       shell.StartUp();
+                       maps.StartUp();
+                     }, Qt::SingleShotConnection);
     mainform.OnSaveDesktop = [&maps] { maps.SaveDesktop(); };
     basemodu->Timer_tip.start();
   }
