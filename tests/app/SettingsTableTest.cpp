@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <filesystem>
 #include <set>
@@ -18,6 +20,7 @@
 #include "app/SettingsTable.h"
 #include "app/ShellDialogs.h"
 #include "app/TPreferencesForm.h"
+#include "app/TConnectionProblemForm.h"
 #include "app/TWelcomeForm.h"
 #include "app/Tbasemodu.h"
 #include "app/Tmainform.h"
@@ -257,6 +260,46 @@ TEST_F(MainSettingsTest, ARecentMapSavesTheSettingsAndTheHistoryDeletionKeepsThe
   EXPECT_EQ(airline->currentText(), "DLH");
   EXPECT_EQ(run.form.ListsPanel()->Search()->ComboBox40()->count(), 0);
   EXPECT_EQ(run.form.AdvaForm()->ComboBox53()->count(), 0);
+}
+
+TEST_F(MainSettingsTest, TheConnectionDialogShowsOnceOnTheFirstFailureWithARealDisplayOnly) {
+  ProgramRun run(home_);
+  TConnectionProblemForm& dialog = run.shell->ConnectionProblem();
+  auto settle = [] {
+    QEventLoop loop;
+    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  int shown = 0;
+  bool pausedWhileShown = false;
+  auto answerWhenShown = [&] {
+    QTimer::singleShot(50, &dialog, [&] {
+      if (!dialog.isVisible()) return;
+      ++shown;
+      pausedWhileShown = run.form.ConnectionDialogVisible();
+      dialog.TryAgainButton()->click();
+    });
+  };
+  // Off-screen (as here) it never shows: unattended runs must not block on it.
+  run.form.OnServerUnreachable();
+  answerWhenShown();
+  settle();
+  EXPECT_EQ(shown, 0);
+
+  run.shell->SetConnectionDialogAllowed(true);
+  run.mod.Countdown.Set(0);
+  run.form.OnServerUnreachable();
+  answerWhenShown();
+  settle();
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(pausedWhileShown);
+  EXPECT_EQ(run.mod.Countdown.Value(), 30);
+  EXPECT_FALSE(run.form.ConnectionDialogVisible());
+  // Once only.
+  run.form.OnServerUnreachable();
+  answerWhenShown();
+  settle();
+  EXPECT_EQ(shown, 1);
 }
 
 }  // namespace
