@@ -21,10 +21,14 @@ namespace skyloom {
 namespace {
 
 const char* const kSystemProxyHelp =
-    "By default, Zeltar Skyloom uses the same Internet Connection Settings you use on Internet Explorer.\n"
-    "To set your proxy/port or specific connection preferences please open Internet Explorer, go to the Tools "
-    "menu, click on Internet Options and open the Connections tab.\n"
-    "After chaging your settings you have to restart Zeltar Skyloom.\n"
+    "By default, Zeltar Skyloom uses the same Internet\n"
+    "Connection Settings you use on Internet Explorer.\n"
+    "To set your proxy/port or specific connection preferences\n"
+    "please open Internet Explorer, go to the Tools menu,\n"
+    "click on Internet Options and open the Connections tab.\n"
+    "After chaging your settings you have to restart\n"
+    "Zeltar Skyloom.\n"
+    "\n"
     "After that click the OK button.";
 
 std::string Latin1(const QString& s) { return s.toLatin1().toStdString(); }
