@@ -63,6 +63,14 @@ void ListsLoadAdapter::ClearFollowedFlightInfo() {
 
 void DownloadAdapter::CheckDownloadInternetData() { window_.DownloadInternetData()->setChecked(true); }
 
+void DownloadAdapter::ServerUnreachable() {
+  if (window_.OnServerUnreachable) window_.OnServerUnreachable();
+}
+
+bool CountdownAdapter::ConnectionDialogVisible() {
+  return window_.ConnectionDialogVisible && window_.ConnectionDialogVisible();
+}
+
 void DownloadAdapter::RebuildFlightLists() {
   if (auto* lists = window_.ListsPanel()) lists->Loadgrid();
   emit window_.FlightDataLoaded();

@@ -49,6 +49,7 @@ class DownloadAdapter : public DownloadHost {
  public:
   DownloadAdapter(Tmainform& window, LoadHost& lists) : window_(window), lists_(lists) {}
   void CheckDownloadInternetData() override;
+  void ServerUnreachable() override;
   LoadHost& FlightLoadHost() override { return lists_; }
   void RebuildFlightLists() override;
 
@@ -60,6 +61,7 @@ class DownloadAdapter : public DownloadHost {
 class CountdownAdapter : public CountdownHost {
  public:
   explicit CountdownAdapter(Tmainform& window) : window_(window) {}
+  bool ConnectionDialogVisible() override;
   bool DownloadInternetDataChecked() override;
   bool DoUpdatesChecked() override;
   void RequestDownload() override;

@@ -381,7 +381,10 @@ void Tmainform::closeEvent(QCloseEvent* event) {
         Log(std::string("Error saving the desktop: ") + e.what());
       }
     }
-    Settings::Instance().Save();
+    if (OnSaveSettings)
+      OnSaveSettings();
+    else
+      Settings::Instance().Save();
   }
   event->accept();
 }

@@ -96,6 +96,12 @@ class Tmainform : public QMainWindow {
 
   // FormClose step 3: saves the desktop of map windows (installed by whoever owns the maps).
   std::function<void()> OnSaveDesktop;
+  // FormClose step 3: saves the settings (installed with the settings table; else the settings file as it is).
+  std::function<void()> OnSaveSettings;
+  // A download found the server unreachable (on the main thread, while the worker waits).
+  std::function<void()> OnServerUnreachable;
+  // The connection-problem dialog is open: the countdown stands still.
+  std::function<bool()> ConnectionDialogVisible;
 
  signals:
   // After each load of flight data, once the lists are rebuilt.

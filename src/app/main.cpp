@@ -15,6 +15,7 @@
 #include "app/LocateWiring.h"
 #include "app/MapsWiring.h"
 #include "app/ScreenShotWiring.h"
+#include "app/ShellDialogs.h"
 #include "app/WeatherWiring.h"
 #include "mapwin/WeatherOverlays.h"
 #include "app/SplashWindow.h"
@@ -30,6 +31,8 @@
 #include "platform/CurlHttpFetcher.h"
 #include "platform/DebugLog.h"
 #include "platform/InputFile.h"
+#include "platform/SecretStore.h"
+#include "platform/Settings.h"
 #include "refdata/RefDataError.h"
 
 using namespace skyloom;
@@ -138,10 +141,14 @@ int main(int argc, char** argv) {
                });
   WeatherWiring weather(mainform, maps);
   LocateWiring locate(mainform, maps);
+  SecretStore secrets(MakeKeychainBackend());
+  ShellDialogs shell(mainform, maps, fligmodu, secrets, Settings::Instance(), AppDir());
   const bool nexradAtStart = options.overlays.find("nexrad") != std::string::npos;
   const bool cloudAtStart = options.overlays.find("cloud") != std::string::npos;
   weather.SwitchOnAtStart(nexradAtStart, cloudAtStart);
   ScreenShotWiring screenShots(mainform, maps);
+  // The mail relay's password lives beside the proxy password, in the secret store only.
+  screenShots.SetSmtpPasswordSource([&secrets] { return secrets.Read("smtppassword"); });
   splash->AddLine("Starting application...");
 
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
@@ -183,8 +190,10 @@ int main(int argc, char** argv) {
   } else {
     // Once the deferred start has run: the desktop of map windows, or the default map without one; the
     // desktop is saved again when the window closes.
-    QObject::connect(&basemodu->Timer_tip, &QTimer::timeout, &mainform, [&maps] { maps.StartUp(); },
-                     Qt::SingleShotConnection);
+    QObject::connect(&basemodu->Timer_tip, &QTimer::timeout, &mainform, [&maps, &shell] {
+                       shell.StartUp();
+                       maps.StartUp();
+                     }, Qt::SingleShotConnection);
     mainform.OnSaveDesktop = [&maps] { maps.SaveDesktop(); };
     basemodu->Timer_tip.start();
   }

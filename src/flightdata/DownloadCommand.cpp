@@ -27,6 +27,7 @@ void HandleResultCode(Tfligmodu& mod, DownloadHost& host, int code, const std::s
   host.CheckDownloadInternetData();
   mod.Countdown.ScheduleRetry();
   mod.Status().ShowStatus(StatusType::Progress, "", StatusKind::ServerUnreachable);
+  host.ServerUnreachable();
 }
 
 }  // namespace

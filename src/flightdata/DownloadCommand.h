@@ -35,6 +35,8 @@ class DownloadHost {
   virtual void EnableWeatherCommands() {}
   // Checks "Download Internet Data".
   virtual void CheckDownloadInternetData() = 0;
+  // The server could not be reached (after the retry was scheduled and the message shown).
+  virtual void ServerUnreachable() {}
   virtual LoadHost& FlightLoadHost() = 0;
   // Rebuilds the flight lists after a load.
   virtual void RebuildFlightLists() {}

@@ -269,7 +269,17 @@ void MapFiles::AddRecentMap(const std::string& path) {
   std::error_code ec;
   const fs::path full = fs::absolute(path, ec);
   recent_.Add(ec ? path : full.lexically_normal().string());
-  recent_.Save(settings_);
+  RefreshRecentMenu();
+  if (OnRecentMapsChanged) {
+    OnRecentMapsChanged();
+  } else {
+    Settings::Batch batch(settings_);
+    recent_.Save(settings_);
+  }
+}
+
+void MapFiles::SetRecentMap(int i, const std::string& path) {
+  recent_.Set(i, path);
   RefreshRecentMenu();
 }
 

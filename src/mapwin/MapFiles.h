@@ -76,6 +76,10 @@ class MapFiles : public QObject {
   void AddRecentMap(const std::string& path);
   const RecentMaps& Recent() const { return recent_; }
   void LoadRecentMaps();
+  // Entry i of the recent maps (the settings put them back at start); the menu follows.
+  void SetRecentMap(int i, const std::string& path);
+  // Saves the settings after the recent maps changed; without it only the recent maps are written.
+  std::function<void()> OnRecentMapsChanged;
   void BuildQuickMapButtons();
   QWidget* QuickMapBar() const { return quickBar_; }
   QMenu* OpenMapMenu() const { return openMenu_; }

@@ -16,6 +16,7 @@ class RecentMaps {
   void Add(const std::string& path);
   // Entry i (0-based); empty when unused.
   const std::string& At(int i) const { return paths_.at(static_cast<std::size_t>(i)); }
+  void Set(int i, std::string path) { paths_.at(static_cast<std::size_t>(i)) = std::move(path); }
   // "&1 " ... "&5 " followed by the path.
   std::string Caption(int i) const;
 

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/SecretStore.h"
 #include "platform/Settings.h"
 
 namespace skyloom {
@@ -18,6 +19,22 @@ void SetProxyPassword(const std::string& password) {
 std::string ProxyPassword() {
   std::lock_guard<std::mutex> lock(g_passwordMutex);
   return g_password;
+}
+
+bool LoadProxyPassword(SecretStore& store, Settings& settings) {
+  bool saved = true;
+  if (settings.HasKey(setting::kGeneral, kProxyPasswordKey)) {
+    const std::string old = settings.ReadString(setting::kGeneral, kProxyPasswordKey);
+    if (!old.empty()) store.Write(kProxyPasswordKey, old);
+    saved = settings.EraseKey(setting::kGeneral, kProxyPasswordKey);
+  }
+  SetProxyPassword(store.Read(kProxyPasswordKey));
+  return saved;
+}
+
+void StoreProxyPassword(SecretStore& store, const std::string& password) {
+  store.Write(kProxyPasswordKey, password);
+  SetProxyPassword(password);
 }
 
 ProxySettings StoredProxySettings() {

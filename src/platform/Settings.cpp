@@ -153,7 +153,38 @@ bool Settings::ReadBool(const std::string& section, const std::string& key, bool
 void Settings::WriteString(const std::string& section, const std::string& key, const std::string& value) {
   std::lock_guard lock(mutex_);
   sections_[section][key] = value;
-  SaveLocked();
+  if (batchDepth_ > 0)
+    batchDirty_ = true;
+  else
+    SaveLocked();
+}
+
+bool Settings::EraseKey(const std::string& section, const std::string& key) {
+  std::lock_guard lock(mutex_);
+  auto s = sections_.find(section);
+  if (s == sections_.end() || s->second.erase(key) == 0) return false;
+  if (batchDepth_ > 0) {
+    batchDirty_ = true;
+    return true;
+  }
+  return SaveLocked();
+}
+
+Settings::Batch::Batch(Settings& settings) : settings_(&settings) {
+  std::lock_guard lock(settings.mutex_);
+  ++settings.batchDepth_;
+}
+
+Settings::Batch::~Batch() { Commit(); }
+
+bool Settings::Batch::Commit() {
+  if (!settings_) return true;
+  Settings& s = *settings_;
+  settings_ = nullptr;
+  std::lock_guard lock(s.mutex_);
+  if (--s.batchDepth_ > 0 || !s.batchDirty_) return true;
+  s.batchDirty_ = false;
+  return s.SaveLocked();
 }
 
 void Settings::WriteInteger(const std::string& section, const std::string& key, long long value) {
@@ -167,7 +198,10 @@ void Settings::WriteBool(const std::string& section, const std::string& key, boo
 void Settings::EraseSection(const std::string& section) {
   std::lock_guard lock(mutex_);
   if (sections_.erase(section) == 0) return;
-  SaveLocked();
+  if (batchDepth_ > 0)
+    batchDirty_ = true;
+  else
+    SaveLocked();
 }
 
 bool Settings::Save() const {

@@ -26,14 +26,33 @@ class Settings {
   bool ReadBool(const std::string& section, const std::string& key, bool def) const;
   bool HasKey(const std::string& section, const std::string& key) const;
 
-  // Each write is saved at once; a failing save is ignored, as if it succeeded.
+  // Outside a batch each write is saved at once; inside one the values change in memory and the batch saves.
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void WriteInteger(const std::string& section, const std::string& key, long long value);
   void WriteBool(const std::string& section, const std::string& key, bool value);
   // Removes a section with all its keys (saved at once, like the writes).
   void EraseSection(const std::string& section);
+  // Removes one key; true when it was there and the file without it was saved (or no file is kept).
+  bool EraseKey(const std::string& section, const std::string& key);
 
+  // Writes the whole file (temporary file + rename); false when it could not, the old file then stays.
   bool Save() const;
+
+  // Groups writes into one save of the file: the writes between construction and Commit() change the values
+  // only. Commit() (or the destructor) saves once when anything was written; batches may nest, the outermost
+  // one saves.
+  class Batch {
+   public:
+    explicit Batch(Settings& settings);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    // True when nothing needed saving or the save succeeded.
+    bool Commit();
+
+   private:
+    Settings* settings_;
+  };
 
   // Empty when the file was read (or did not exist yet). Otherwise the message for the user: a file that could
   // not be read, or held bytes no settings file holds, is kept aside as "<name>.bad" and the defaults are used;
@@ -53,6 +72,8 @@ class Settings {
   std::map<std::string, Section, NoCase> sections_;
   std::string loadProblem_;
   bool saveBlocked_ = false;
+  int batchDepth_ = 0;
+  bool batchDirty_ = false;
 };
 
 // Settings keys shared by several parts of the program.

@@ -1,0 +1,57 @@
+#pragma once
+// The shell's dialogs as the main window uses them: the preferences (Tools menu), the welcome/tips window
+// (Help menu, and at start when "showtip" is set), the connection-problem dialog (once, on the first failed
+// download while no flight data is loaded, with a real display only) and the settings table over all of them.
+#include <memory>
+#include <string>
+
+namespace skyloom {
+
+class MainSettings;
+class MapFiles;
+class MapsWiring;
+class SecretStore;
+class Settings;
+class TConnectionProblemForm;
+class TPreferencesForm;
+class TWelcomeForm;
+class Tfligmodu;
+class Tmainform;
+
+class ShellDialogs {
+ public:
+  // Reads the proxy password (moving an old one out of the settings file) before anything is downloaded.
+  ShellDialogs(Tmainform& main, MapsWiring& maps, Tfligmodu& fligmodu, SecretStore& secrets, Settings& settings,
+               const std::string& appDir);
+  ~ShellDialogs();
+
+  // The deferred start: the settings applied, then the tips window when "showtip" is set.
+  void StartUp();
+
+  TPreferencesForm& Preferences() { return *preferences_; }
+  TWelcomeForm& Welcome() { return *welcome_; }
+  TConnectionProblemForm& ConnectionProblem() { return *connection_; }
+  MainSettings& MainSettingsTable() { return *settings_; }
+
+  // Whether the connection-problem dialog may appear (false off-screen, so unattended runs never block).
+  void SetConnectionDialogAllowed(bool allowed) { connectionAllowed_ = allowed; }
+
+ private:
+  void ServerUnreachable();
+
+  Tmainform& main_;
+  MapFiles& files_;
+  Tfligmodu& fligmodu_;
+  std::unique_ptr<TPreferencesForm> preferences_;
+  std::unique_ptr<TWelcomeForm> welcome_;
+  std::unique_ptr<TConnectionProblemForm> connection_;
+  std::unique_ptr<MainSettings> settings_;
+  bool connectionAllowed_ = true;
+  bool connectionShown_ = false;
+};
+
+// Clears the drop-down lists of the history deletion: the monitor page's airline and airport boxes, the five
+// search boxes, "Locate by Flight ID" and the advanced filters' aircraft type box (their texts stay).
+void ClearDropDownHistories(Tmainform& main);
+
+}  // namespace skyloom
