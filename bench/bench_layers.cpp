@@ -31,6 +31,7 @@ using namespace skyloom;
 
 std::string g_file;
 long long g_points = 0;
+long long g_loadedPoints = 0;  // what loading gives back: runs of equal points shrink to one when written
 std::string g_home;
 // The layer files the map set-up shows, in layer order.
 std::vector<std::string> g_mapFiles;
@@ -57,6 +58,7 @@ void BM_LoadLayer(benchmark::State& state) {
     points = 0;
     for (TGlobeObject* o : layer->Objects()) points += o->Count();
     benchmark::DoNotOptimize(points);
+    g_loadedPoints = points;
     state.PauseTiming();
     layer->DeleteLayer();
     state.ResumeTiming();
@@ -179,7 +181,8 @@ int main(int argc, char** argv) {
     std::printf("layer load: %.2f ms CPU (%.2f ms wall); reading its bytes: %.2f ms CPU (%.2f ms wall)\n", load,
                 loadReal, base, baseReal);
     std::printf("ratio load / read bytes: %.2f CPU, %.2f wall (goal <= 15)\n", load / base, loadReal / baseReal);
-    std::printf("points per second: %.0f million\n", static_cast<double>(g_points) / (load / 1000.0) / 1e6);
+    std::printf("points per second: %.0f million (%lld points loaded)\n",
+                static_cast<double>(g_loadedPoints) / (load / 1000.0) / 1e6, g_loadedPoints);
     ReportRatio("layer_file_load", load / base, "<=15");
   }
   if (!g_mapFiles.empty())
