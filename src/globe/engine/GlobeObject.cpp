@@ -254,7 +254,21 @@ void TGlobeObject::ReadFromStream(TGlobeStreamReader& in) {
 
 TGlobePoint TGlobeObject::ReadPointForm(TGlobeStreamReader& in, std::uint8_t flags) {
   std::int64_t lon, lat, height = 0;
-  if (flags & sfMinutes) {
+  const bool minutes = (flags & sfMinutes) != 0, withHeight = (flags & sfHeight) != 0;
+  const std::size_t size = (minutes ? 2u : 4u) * (withHeight ? 3u : 2u);
+  if (in.Remaining() >= size) {
+    // Every object's first point: the room is checked once for the whole point.
+    if (minutes) {
+      lon = std::int64_t{in.Int16At(0)} * GU_MINUTE;
+      lat = std::int64_t{in.Int16At(2)} * GU_MINUTE;
+      if (withHeight) height = std::int64_t{in.Int16At(4)} * GU_MINUTE;
+    } else {
+      lon = in.Int32At(0);
+      lat = in.Int32At(4);
+      if (withHeight) height = in.Int32At(8);
+    }
+    in.Skip(size);
+  } else if (flags & sfMinutes) {
     lon = std::int64_t{in.Int16()} * GU_MINUTE;
     lat = std::int64_t{in.Int16()} * GU_MINUTE;
     if (flags & sfHeight) height = std::int64_t{in.Int16()} * GU_MINUTE;
