@@ -1,5 +1,7 @@
 #include "refdata/Csv.h"
 
+#include <cstring>
+
 namespace skyloom {
 
 CsvReader::CsvReader(std::string_view data) : data_(data) {
@@ -79,12 +81,20 @@ bool CsvReader::Next(CsvRecord& record) {
         field += data_[pos_++];
       }
     } else {
+      // The common field: walked with local copies, so the loop keeps everything in registers.
+      const char* const d = data_.data();
       const std::size_t start = pos_;
-      while (pos_ < n && data_[pos_] != ',' && !atLineEnd(pos_)) {
-        if (data_[pos_] == '"') record.wellFormed = false;
-        ++pos_;
+      std::size_t at = start;
+      bool quote = false;
+      while (at < n) {
+        const char c = d[at];
+        if (c == ',' || c == '\n' || (c == '\r' && (at + 1 >= n || d[at + 1] == '\n'))) break;
+        quote |= c == '"';
+        ++at;
       }
-      field.assign(data_.substr(start, pos_ - start));
+      if (quote) record.wellFormed = false;
+      pos_ = at;
+      field.assign(d + start, at - start);
     }
     if (pos_ < n && data_[pos_] == ',') {
       ++pos_;
@@ -94,6 +104,45 @@ bool CsvReader::Next(CsvRecord& record) {
     endOfRecord(pos_);
     return true;
   }
+}
+
+bool CsvReader::NextViews(CsvRecord& record, std::vector<std::string_view>& fields) {
+  const std::size_t n = data_.size();
+  const char* const d = data_.data();
+  // Blank lines carry no record (as in Next).
+  while (pos_ < n && (d[pos_] == '\n' || d[pos_] == '\r')) {
+    if (d[pos_] == '\n') ++line_;
+    ++pos_;
+  }
+  if (pos_ >= n) return false;
+  const void* lf = std::memchr(d + pos_, '\n', n - pos_);
+  const std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - d) : n;
+  // The line ends at LF, or at the CR of a CRLF or a CR at the very end; a lone CR inside is text.
+  std::size_t lineEnd = end;
+  if (lineEnd > pos_ && d[lineEnd - 1] == '\r') --lineEnd;
+  if (std::memchr(d + pos_, '"', lineEnd - pos_)) {
+    if (!Next(record)) return false;
+    fields.assign(record.fields.begin(), record.fields.end());
+    return true;
+  }
+  record.wellFormed = true;
+  record.line = line_;
+  fields.clear();
+  std::size_t start = pos_;
+  for (;;) {
+    const void* comma = std::memchr(d + start, ',', lineEnd - start);
+    if (!comma) break;
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(comma) - d);
+    fields.emplace_back(d + start, at - start);
+    start = at + 1;
+  }
+  fields.emplace_back(d + start, lineEnd - start);
+  pos_ = end;
+  if (pos_ < n) {
+    ++pos_;
+    ++line_;
+  }
+  return true;
 }
 
 std::string CsvLine(const std::vector<std::string>& fields) {

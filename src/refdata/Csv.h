@@ -18,6 +18,9 @@ class CsvReader {
   explicit CsvReader(std::string_view data);
   // The next record; blank lines are passed over. False at the end of the data.
   bool Next(CsvRecord& record);
+  // The same record as views: into the data for a line without quotes (most lines, read without copying), or
+  // into `record`, which Next fills for a line with quotes; valid until the next call. False at the end.
+  bool NextViews(CsvRecord& record, std::vector<std::string_view>& fields);
 
  private:
   std::string_view data_;

@@ -1,6 +1,9 @@
 #include "refdata/MemTable.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <cctype>
 #include <limits>
 #include <numeric>
@@ -20,32 +23,64 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Rows in the order of their keys; equal keys keep their row order. The first eight bytes of each key are
-// compared as one number, which settles most comparisons without touching the text.
+// The first eight bytes of a key as one number, most significant first; a shorter key pads with zero bytes.
+std::uint64_t KeyHead(std::string_view key) {
+  if (key.size() >= 8) {
+    std::uint64_t v;
+    std::memcpy(&v, key.data(), 8);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return v;
+  }
+  std::uint64_t head = 0;
+  for (std::size_t i = 0; i < 8; ++i) head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+  return head;
+}
+
+// Rows in the order of their keys; equal keys keep their row order. The first eight bytes of each key,
+// compared as one number, settle most of the order: the rows are sorted on them by a stable byte-wise radix
+// sort (bytes that every key shares are skipped), and only runs of equal heads are then ordered by their
+// whole texts.
 template <typename KeyOfRow>
 std::vector<int> SortedRows(int rowCount, const KeyOfRow& keyOfRow) {
   struct Entry {
     std::uint64_t head;
     int row;
   };
-  std::vector<Entry> entries;
-  entries.reserve(static_cast<std::size_t>(rowCount));
-  for (int r = 0; r < rowCount; ++r) {
-    const std::string_view key = keyOfRow(r);
-    std::uint64_t head = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-      head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-    }
-    entries.push_back({head, r});
+  const std::size_t n = static_cast<std::size_t>(std::max(rowCount, 0));
+  std::vector<Entry> entries(n), scratch(n);
+  std::vector<std::array<std::uint32_t, 256>> counts(8);
+  for (auto& c : counts) c.fill(0);
+  for (std::size_t r = 0; r < n; ++r) {
+    const std::uint64_t head = KeyHead(keyOfRow(static_cast<int>(r)));
+    entries[r] = {head, static_cast<int>(r)};
+    for (int b = 0; b < 8; ++b) ++counts[static_cast<std::size_t>(b)][(head >> (8 * b)) & 0xFF];
   }
-  // Short keys pad with zero bytes; equal heads are settled by the whole texts.
-  std::sort(entries.begin(), entries.end(), [&keyOfRow](const Entry& a, const Entry& b) {
-    if (a.head != b.head) return a.head < b.head;
-    const int c = keyOfRow(a.row).compare(keyOfRow(b.row));
-    return c != 0 ? c < 0 : a.row < b.row;
-  });
+  for (int b = 0; b < 8; ++b) {
+    auto& c = counts[static_cast<std::size_t>(b)];
+    if (n == 0 || c[(entries[0].head >> (8 * b)) & 0xFF] == n) continue;  // the same byte in every key
+    std::uint32_t at = 0;
+    for (auto& slot : c) {
+      const std::uint32_t k = slot;
+      slot = at;
+      at += k;
+    }
+    for (const Entry& e : entries) scratch[c[(e.head >> (8 * b)) & 0xFF]++] = e;
+    entries.swap(scratch);
+  }
+  // Equal heads: the whole texts decide; the stable sort keeps row order among equal texts.
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i + 1;
+    bool same = true;
+    const std::string_view first = keyOfRow(entries[i].row);
+    for (; j < n && entries[j].head == entries[i].head; ++j) same = same && keyOfRow(entries[j].row) == first;
+    if (!same) {
+      std::stable_sort(entries.begin() + static_cast<std::ptrdiff_t>(i), entries.begin() + static_cast<std::ptrdiff_t>(j),
+                       [&keyOfRow](const Entry& x, const Entry& y) { return keyOfRow(x.row) < keyOfRow(y.row); });
+    }
+    i = j;
+  }
   std::vector<int> order;
-  order.reserve(entries.size());
+  order.reserve(n);
   for (const auto& e : entries) order.push_back(e.row);
   return order;
 }
@@ -166,13 +201,22 @@ void MemTable::RebuildIndexes() {
       std::size_t bytes = 0;
       for (int r = 0; r < rowCount_; ++r) bytes += cells_[Slot(r, index.field)].length;
       index.upper.resize(bytes);
+      // Through plain pointers: stores into the text could otherwise alias the string's own pointer.
+      char* const out = index.upper.data();
+      const char* const in = arena_.data();
       std::size_t at = 0;
       for (int r = 0; r < rowCount_; ++r) {
-        const std::string_view text = Text(r, index.field);
-        keyOfRow.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(text.size())});
-        for (char c : text) {
-          index.upper[at++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        const Cell& cell = cells_[Slot(r, index.field)];
+        keyOfRow.push_back({static_cast<std::uint32_t>(at), cell.length});
+        const unsigned char* text = reinterpret_cast<const unsigned char*>(in + cell.offset);
+        char* to = out + at;
+        const std::uint32_t length = cell.length;
+        // Without a branch: the letters of a name are no pattern a predictor could learn.
+        for (std::uint32_t k = 0; k < length; ++k) {
+          const unsigned c = text[k];
+          to[k] = static_cast<char>(c - ((c - 'a' < 26u) ? 32u : 0u));
         }
+        at += length;
       }
       base = &index.upper;
     } else {

@@ -64,13 +64,13 @@ int FillTableFromCsv(MemTable& table, std::string_view csv, const std::string& f
   const auto lines = std::count(csv.begin(), csv.end(), '\n');
   table.Reserve(static_cast<int>(std::min<std::ptrdiff_t>(lines + 1, 1 << 24)), csv.size());
   int skipped = 0;
-  std::vector<std::string_view> values(columnOf.size());
-  while (reader.Next(record)) {
-    if (!record.wellFormed || record.fields.size() != columns) {
+  std::vector<std::string_view> values(columnOf.size()), fields;
+  while (reader.NextViews(record, fields)) {
+    if (!record.wellFormed || fields.size() != columns) {
       ++skipped;
       continue;
     }
-    for (std::size_t f = 0; f < columnOf.size(); ++f) values[f] = record.fields[columnOf[f]];
+    for (std::size_t f = 0; f < columnOf.size(); ++f) values[f] = fields[columnOf[f]];
     if (!table.AppendRow(values)) ++skipped;
   }
   return skipped;

@@ -49,6 +49,38 @@ TEST_F(PointPresenterTest, MaxPointSizeLimitsASymbolInNauticalMiles) {
   EXPECT_EQ(LitBox(), QRect(QPoint(at.x() - 4, at.y() - 4), QPoint(at.x() + 3, at.y() + 3)));
 }
 
+// The symbol's box in GU follows every input of its size: the scale, the unit, the size and its limit, also when
+// the same presenter sizes one point after another.
+TEST_F(PointPresenterTest, SymbolBoxFollowsScaleUnitAndSizeLimits) {
+  auto box = [&] {
+    o->CalcExtent();
+    return o->Extent().Width;
+  };
+  auto expected = [&] {
+    std::int32_t g = globe->UnitsToGU(p->PointUnit(), p->PointSize());
+    if (p->MaxPointSize() > 0) g = std::min(g, RoundGU(p->MaxPointSize() / globe->ScaleFactor()));
+    return 2 * (g / 2);
+  };
+  struct Step {
+    long double zoom;  // times the scale before
+    TGlobeUnits unit;
+    std::int32_t size, maxSize;
+  } steps[] = {
+      {1, TGlobeUnits::Pixel, 6, 0},       {4, TGlobeUnits::Pixel, 6, 0},          {1, TGlobeUnits::Pixel, 12, 0},
+      {1, TGlobeUnits::NauticalMile, 12, 0}, {0.5L, TGlobeUnits::NauticalMile, 12, 0}, {1, TGlobeUnits::NauticalMile, 12, 4},
+      {3, TGlobeUnits::NauticalMile, 12, 4}, {1, TGlobeUnits::Pixel, 6, 0},
+  };
+  for (const Step& s : steps) {
+    if (s.zoom != 1) globe->SetZoom(globe->ScaleFactor() * s.zoom);
+    p->SetPointUnit(s.unit);
+    p->SetPointSize(s.size);
+    p->SetMaxPointSize(s.maxSize);
+    const std::int32_t want = expected();
+    EXPECT_EQ(box(), want) << "size " << s.size << " limit " << s.maxSize;
+    EXPECT_EQ(box(), want);  // asked again at the same settings
+  }
+}
+
 TEST_F(PointPresenterTest, ShapesHaveTheirCornersAndTips) {
   p->SetPointSize(10);  // half size 5
   struct Case {

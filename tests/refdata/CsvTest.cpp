@@ -1,6 +1,8 @@
 // Reading and writing the comma-separated reference table text, and the table type's index look-ups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "refdata/Csv.h"
 #include "refdata/MemTable.h"
 #include "refdata/ReferenceFiles.h"
@@ -17,6 +19,22 @@ std::vector<CsvRecord> ReadAll(std::string_view text) {
 }
 
 using Fields = std::vector<std::string>;
+
+// The same records read as views, copied out.
+std::vector<CsvRecord> ReadAllViews(std::string_view text) {
+  CsvReader reader(text);
+  std::vector<CsvRecord> records;
+  CsvRecord r;
+  std::vector<std::string_view> views;
+  while (reader.NextViews(r, views)) {
+    CsvRecord copy;
+    copy.fields.assign(views.begin(), views.end());
+    copy.wellFormed = r.wellFormed;
+    copy.line = r.line;
+    records.push_back(copy);
+  }
+  return records;
+}
 
 TEST(CsvReaderTest, FieldsQuotesAndLineEnds) {
   struct Case {
@@ -36,6 +54,8 @@ TEST(CsvReaderTest, FieldsQuotesAndLineEnds) {
       {"ab\"c,d\n", {{"ab\"c", "d"}}, {false}},                   // a quote inside an unquoted field
       {"1,\"open\n2,ok\n", {{}, {"2", "ok"}}, {false, true}},      // a quote never closed costs one line
       {"1,\"open", {{}}, {false}},
+      {"a,b\r", {{"a", "b"}}, {true}},                      // a CR at the very end ends the line
+      {"x\r\r\ny\n,", {{"x\r"}, {"y"}, {"", ""}}, {true, true, true}},
   };
   for (const auto& c : cases) {
     const auto records = ReadAll(c.text);
@@ -45,6 +65,14 @@ TEST(CsvReaderTest, FieldsQuotesAndLineEnds) {
       if (c.wellFormed[i]) {
         EXPECT_EQ(records[i].fields, c.records[i]) << c.text << " record " << i;
       }
+    }
+    // Views give the same records, lines and faults.
+    const auto views = ReadAllViews(c.text);
+    ASSERT_EQ(views.size(), records.size()) << c.text;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      EXPECT_EQ(views[i].wellFormed, records[i].wellFormed) << c.text << " record " << i;
+      EXPECT_EQ(views[i].line, records[i].line) << c.text << " record " << i;
+      EXPECT_EQ(views[i].fields, records[i].fields) << c.text << " record " << i;
     }
   }
   const auto lines = ReadAll("a\n\"b\nc\"\nd\n");
@@ -119,6 +147,35 @@ TEST(MemTableTest, IndexesFindFirstEqualKeyAndPrefixes) {
   EXPECT_EQ(sorted.Text(0, 0), "");
   EXPECT_EQ(sorted.Text(1, 0), "a");
   EXPECT_FALSE(sorted.Filtered());
+}
+
+// Index order is byte order of the whole key, equal keys in row order; keys that share their first eight
+// bytes, differ only past them, hold zero bytes or are shorter than eight bytes all sort as plain texts do.
+TEST(MemTableTest, IndexOrderMatchesTextOrder) {
+  using namespace std::string_literals;
+  const std::vector<std::string> keys = {
+      "ABCDEFGHJ", "ABCDEFGH",  "ABCDEFGHI", ""s,         "A\0"s,      "A",        "ABCDEFGH\0"s, "abcdefghi",
+      "ABCDEFGHI", "B",         "",          "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOA", "\xFF", "ZZ", "A\0B"s,
+      "abcdefgha", "A",         "b"};
+  MemTable t({{"K", FieldType::String, 0}});
+  for (const auto& k : keys) ASSERT_TRUE(t.AppendRow(std::vector<std::string>{k}));
+  t.AddIndex("exact", "K");
+  t.AddIndex("nocase", "K", true);
+  t.RebuildIndexes();
+  for (const bool nocase : {false, true}) {
+    std::vector<int> expected(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) expected[i] = static_cast<int>(i);
+    auto key = [&](int r) {
+      std::string k = keys[static_cast<std::size_t>(r)];
+      if (nocase)
+        for (char& c : k) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+      return k;
+    };
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) { return key(a) < key(b); });
+    EXPECT_EQ(t.RowsInOrder(nocase ? "nocase" : "exact"), expected) << (nocase ? "case-insensitive" : "exact");
+  }
+  const MemTable sorted = t.SortedCopy("K");
+  for (int r = 1; r < sorted.RowCount(); ++r) EXPECT_LE(sorted.Text(r - 1, 0), sorted.Text(r, 0));
 }
 
 }  // namespace

@@ -127,6 +127,24 @@ void TGlobeObject::CalcExtent() {
   CalcPointExtent(&p, 1);
 }
 
+namespace {
+
+// Half the side of a lone point's 3-pixel square. Loading a layer of points asks at one scale again and again,
+// and the long double rounding is dear, so the last answer is kept.
+std::int32_t LonePointHalfSide(long double scale) {
+  thread_local long double lastScale = 0;
+  thread_local std::int32_t lastHalf = 0;
+  thread_local bool known = false;
+  if (!known || scale != lastScale) {
+    lastHalf = RoundGU(3.0L / scale) / 2;
+    lastScale = scale;
+    known = true;
+  }
+  return lastHalf;
+}
+
+}  // namespace
+
 void TGlobeObject::CalcPointExtent(const TGlobePoint* points, std::int32_t count, const TPointExtent* known) {
   cache_.reset();
   anchor_ = {};
@@ -143,7 +161,7 @@ void TGlobeObject::CalcPointExtent(const TGlobePoint* points, std::int32_t count
     const TGlobePoint p = count == 1 ? points[0] : TGlobePoint{};
     if (extent_.Empty()) {
       // A lone point gets a square of 3 pixels at the scale of this moment.
-      const std::int32_t d = RoundGU(3.0L / globe->ScaleFactor()) / 2;
+      const std::int32_t d = LonePointHalfSide(globe->ScaleFactor());
       extent_ = {static_cast<std::int32_t>(p.Long - std::int64_t{d}), static_cast<std::int32_t>(p.Lat - std::int64_t{d}),
                  2 * d, 2 * d};
       squareExtent_ = true;
@@ -219,7 +237,7 @@ void TGlobeObject::WriteToStream(TGlobeStreamWriter& out) {
 
 void TGlobeObject::ReadFromStream(TGlobeStreamReader& in) {
   StreamFlags = static_cast<std::uint8_t>(in.Int16() & 0xFF);
-  if (StreamFlags & sfTitle) title_ = in.ShortString();
+  if (StreamFlags & sfTitle) title_.assign(in.ShortStringView());
   if (StreamFlags & sfID) ID = in.Int32();
   if (StreamFlags & sfZoom) {
     ZoomMin = in.Int32();
@@ -236,7 +254,21 @@ void TGlobeObject::ReadFromStream(TGlobeStreamReader& in) {
 
 TGlobePoint TGlobeObject::ReadPointForm(TGlobeStreamReader& in, std::uint8_t flags) {
   std::int64_t lon, lat, height = 0;
-  if (flags & sfMinutes) {
+  const bool minutes = (flags & sfMinutes) != 0, withHeight = (flags & sfHeight) != 0;
+  const std::size_t size = (minutes ? 2u : 4u) * (withHeight ? 3u : 2u);
+  if (in.Remaining() >= size) {
+    // Every object's first point: the room is checked once for the whole point.
+    if (minutes) {
+      lon = std::int64_t{in.Int16At(0)} * GU_MINUTE;
+      lat = std::int64_t{in.Int16At(2)} * GU_MINUTE;
+      if (withHeight) height = std::int64_t{in.Int16At(4)} * GU_MINUTE;
+    } else {
+      lon = in.Int32At(0);
+      lat = in.Int32At(4);
+      if (withHeight) height = in.Int32At(8);
+    }
+    in.Skip(size);
+  } else if (flags & sfMinutes) {
     lon = std::int64_t{in.Int16()} * GU_MINUTE;
     lat = std::int64_t{in.Int16()} * GU_MINUTE;
     if (flags & sfHeight) height = std::int64_t{in.Int16()} * GU_MINUTE;

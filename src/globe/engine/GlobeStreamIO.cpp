@@ -14,10 +14,10 @@ void TGlobeStreamWriter::ShortString(std::string_view s) {
   out_.append(s.data(), n);
 }
 
-std::string TGlobeStreamReader::ShortString() {
+std::string_view TGlobeStreamReader::ShortStringView() {
   const std::size_t n = UInt8();
   const char* p = Need(n);
-  return std::string(p, n);
+  return std::string_view(p, n);
 }
 
 }  // namespace skyloom

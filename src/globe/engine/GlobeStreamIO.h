@@ -79,7 +79,9 @@ class TGlobeStreamReader {
   std::int16_t Int16() { return static_cast<std::int16_t>(Le16(Need(2))); }
   std::uint16_t UInt16() { return Le16(Need(2)); }
   std::int32_t Int32() { return static_cast<std::int32_t>(Le32(Need(4))); }
-  std::string ShortString();
+  std::string ShortString() { return std::string(ShortStringView()); }
+  // The same text in place, valid as long as the data read.
+  std::string_view ShortStringView();
 
   // Unchecked forms for loops that checked the room once.
   std::int8_t Int8At(std::size_t off) const { return static_cast<std::int8_t>(data_[pos_ + off]); }

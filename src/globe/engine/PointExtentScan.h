@@ -30,19 +30,15 @@ class TPointExtentScan {
   // The bounds move one past a point that lies beyond them ("below the west bound: Long - 1"), walked in
   // order. Written as selections rather than branches, so long lists run at memory speed.
   void Add(const TGlobePoint& p) {
-    const std::int64_t lon = p.Long, lat = p.Lat;
-    west_ = lon < west_ ? lon - 1 : west_;
-    east_ = lon > east_ ? lon + 1 : east_;
-    south_ = lat < south_ ? lat - 1 : south_;
-    north_ = lat > north_ ? lat + 1 : north_;
+    Bound(p);
     const int band = Band(p.Long);
-    crossings_ += band * prevBand_ < 0;
+    crossings_ += Crosses(prevBand_, band);
     prevBand_ = band;
   }
 
   // The points just walked are needed again only for a box across the date line.
   TPointExtent Finish(const TGlobePoint* points, std::int32_t count) const {
-    const int crossings = crossings_ + (firstBand_ * prevBand_ < 0);
+    const int crossings = crossings_ + Crosses(firstBand_, prevBand_);
     TPointExtent r;
     if (crossings == 0) {
       r.extent = {static_cast<std::int32_t>(west_), static_cast<std::int32_t>(south_),
@@ -76,6 +72,17 @@ class TPointExtentScan {
   }
 
  private:
+  void Bound(const TGlobePoint& p) {
+    const std::int64_t lon = p.Long, lat = p.Lat;
+    west_ = lon < west_ ? lon - 1 : west_;
+    east_ = lon > east_ ? lon + 1 : east_;
+    south_ = lat < south_ ? lat - 1 : south_;
+    north_ = lat > north_ ? lat + 1 : north_;
+  }
+  // A step between the quarters east of 90 and west of -90 degrees (bands 1 and -1, the only pair whose
+  // exclusive or is -2).
+  static int Crosses(int from, int to) { return (from ^ to) == -2; }
+
   // The sign of Long / GU_90 (the quarter of the world, counted from the prime meridian): a step from a
   // quarter east of 90 degrees to one west of -90 degrees, or back, crosses the date line.
   static int Band(std::int32_t lon) { return (lon >= GU_90) - (lon <= -GU_90); }

@@ -65,12 +65,21 @@ void TPointPresenter::SetImage(const QImage* image) {
   if (globe_) globe_->Redraw();
 }
 
+std::int32_t TPointPresenter::SymbolSizeGU() {
+  const long double scale = globe_->ScaleFactor();
+  SizeMemo& m = sizeMemo_;
+  if (m.valid && m.scale == scale && m.unit == pointUnit_ && m.size == pointSize_ && m.maxSize == maxPointSize_)
+    return m.gu;
+  std::int32_t g = globe_->UnitsToGU(pointUnit_, pointSize_);
+  if (maxPointSize_ > 0) g = std::min(g, RoundGU(maxPointSize_ / scale));
+  m = {scale, pointUnit_, pointSize_, maxPointSize_, g, true};
+  return g;
+}
+
 void TPointPresenter::CheckSize(TGlobeObject& object) {
   if (object.Count() == 1 && globe_) {
     const TGlobePoint p = object.Get(0);
-    std::int32_t g = globe_->UnitsToGU(pointUnit_, pointSize_);
-    if (maxPointSize_ > 0) g = std::min(g, RoundGU(maxPointSize_ / globe_->ScaleFactor()));
-    const std::int32_t b = g / 2;
+    const std::int32_t b = SymbolSizeGU() / 2;
     TGlobeExtent e{static_cast<std::int32_t>(p.Long - std::int64_t{b}), static_cast<std::int32_t>(p.Lat - std::int64_t{b}),
                    2 * b, 2 * b};
     if (PointType == TPointPresenterType::ppImage && !image_.isNull()) {

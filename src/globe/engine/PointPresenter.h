@@ -56,6 +56,18 @@ class TPointPresenter : public TGlobePresenter {
   std::int32_t maxPointSize_ = 0;
   std::string imageName_;
   QImage image_;
+  // The symbol size in GU for the scale and size settings it was worked out for: loading a layer sizes every
+  // point at one scale, and the rounding behind it is dear.
+  struct SizeMemo {
+    long double scale = 0;
+    TGlobeUnits unit = TGlobeUnits::Pixel;
+    std::int32_t size = 0;
+    std::int32_t maxSize = 0;
+    std::int32_t gu = 0;
+    bool valid = false;
+  };
+  SizeMemo sizeMemo_;
+  std::int32_t SymbolSizeGU();
 };
 
 }  // namespace skyloom
