@@ -173,6 +173,8 @@ class MapView : private IGlobeHost {
   int labelCharWidthTerminal = 0;  // width of "X" in Terminal 8
   int labelCharWidthArial = 0;     // width of "X" in Arial 11
   TGlobeObject* hoveredObject = nullptr;
+  // The layer of the hovered object (valid while hoveredObject is set).
+  int hoveredLayer = -1;
 
  private:
   void DrawMapCenterCaption(TDuded3&) override;
