@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/MapsWiring.h"
+#include "mapwin/MapWindowSet.h"
 #include "app/WeatherWiring.h"
 #include "mapwin/WeatherOverlays.h"
 #include "app/SplashWindow.h"
@@ -118,6 +119,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   splash->AddLine(VersionText());
+  // The flight bar names airlines, airports, aircraft and sources.
+  maps.Maps().Pointer().referenceData = &basemodu->Reference();
 
   // Each request has its own client; a request still running when the window closes is abandoned.
   CurlHttpFetcher fetcher(
