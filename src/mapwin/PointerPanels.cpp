@@ -11,6 +11,7 @@
 #include "globe/engine/GlobeObject.h"
 #include "mapwin/LabelOverlap.h"
 #include "mapwin/MapLayers.h"
+#include "mapwin/MapView.h"
 #include "platform/GeoUnits.h"
 #include "platform/Text.h"
 #include "refdata/DerivedFlightValues.h"
@@ -117,8 +118,12 @@ TGlobeObject* LabelledItemAt(TDuded3& globe, int x, int y, bool mouseDown, int* 
   return nullptr;
 }
 
-PointerStatus PointerStatusAt(TDuded3& globe, TDuded3* referenceGlobe, int x, int y, bool mouseDown,
-                              const PointerTextHooks& hooks) {
+namespace {
+
+// The status line with the window's own look-ups given.
+template <typename TitleAtXY, typename CityAt>
+PointerStatus ComposeStatus(TDuded3& globe, TDuded3* referenceGlobe, int x, int y, const PointerTextHooks& hooks,
+                            TitleAtXY titleAtXY, CityAt cityAt) {
   PointerStatus status;
   TGlobePoint p;
   // Off the globe there is no place to tell.
@@ -126,12 +131,12 @@ PointerStatus PointerStatusAt(TDuded3& globe, TDuded3* referenceGlobe, int x, in
   const std::string country = TitleAtLL(referenceGlobe, REF_LAYER_COUNTRIES, p);
   std::string state = TitleAtLL(referenceGlobe, REF_LAYER_STATES, p);
   if (!country.empty() && !state.empty()) state = "  -  " + state;
-  std::string town = TitleOfLayerObjectAt(globe, LAYER_URBAN, x, y);
-  if (town.empty()) town = ItemTitleAt(globe, LAYER_CITIES, x, y, mouseDown);
+  std::string town = titleAtXY(LAYER_URBAN);
+  if (town.empty()) town = cityAt();
   // City titles carry ";CC;population" after the name.
   if (const auto semi = town.find(';'); semi != std::string::npos) town.resize(semi);
   if (!town.empty()) town = "  -  " + town;
-  std::string elevation = TitleOfLayerObjectAt(globe, LAYER_ELEVATION, x, y);
+  std::string elevation = titleAtXY(LAYER_ELEVATION);
   if (const auto blank = elevation.find(' '); blank != std::string::npos) elevation.resize(blank + 1);
   if (elevation.empty()) elevation = "0 ";
   status.elevationClass = ParseInteger(Trim(elevation)).value_or(0);
@@ -140,6 +145,33 @@ PointerStatus PointerStatusAt(TDuded3& globe, TDuded3* referenceGlobe, int x, in
   if (hooks.LongitudeText) coordinates += (coordinates.empty() ? "" : " ") + hooks.LongitudeText(GUToDegrees(p.Long));
   status.text = country + " " + state + " " + town + " - " + elevation + "FT " + coordinates + "     ";
   return status;
+}
+
+}  // namespace
+
+PointerStatus PointerStatusAt(TDuded3& globe, TDuded3* referenceGlobe, int x, int y, bool mouseDown,
+                              const PointerTextHooks& hooks) {
+  return ComposeStatus(
+      globe, referenceGlobe, x, y, hooks, [&](int layer) { return TitleOfLayerObjectAt(globe, layer, x, y); },
+      [&] { return ItemTitleAt(globe, LAYER_CITIES, x, y, mouseDown); });
+}
+
+PointerStatus PointerStatusAt(MapView& view, TDuded3* referenceGlobe, int x, int y, bool mouseDown,
+                              const PointerTextHooks& hooks) {
+  TDuded3& globe = view.Globe();
+  const std::uint64_t paint = view.paintCount;
+  return ComposeStatus(
+      globe, referenceGlobe, x, y, hooks,
+      [&](int layer) {
+        ScreenHitGrid& grid = layer == LAYER_URBAN ? view.urbanGrid : view.elevationGrid;
+        TGlobeObject* o = grid.ObjectAtXY(globe, paint, layer, x, y);
+        return o ? o->Title() : std::string{};
+      },
+      [&] {
+        if (mouseDown) return std::string{};
+        TGlobeObject* o = view.cityGrid.ObjectWithRectAt(globe, paint, LAYER_CITIES, x, y);
+        return o ? o->Title() : std::string{};
+      });
 }
 
 PanelPlacement KeepPanelInside(int left, int top, int width, int height, int windowWidth, int windowHeight) {

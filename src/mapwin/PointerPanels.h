@@ -13,6 +13,7 @@
 namespace skyloom {
 
 class FlightStore;
+class MapView;
 class ReferenceData;
 class TDuded3;
 class TGlobeObject;
@@ -45,6 +46,9 @@ TGlobeObject* LabelledItemAt(TDuded3& globe, int x, int y, bool mouseDown, int* 
 // The status line for the pointer at (x, y) of `globe`; country and state come from the reference globe
 // (nullptr: none), town and elevation from the window's own layers.
 PointerStatus PointerStatusAt(TDuded3& globe, TDuded3* referenceGlobe, int x, int y, bool mouseDown,
+                              const PointerTextHooks& hooks);
+// The same through the view's look-up grids (the window's own layers asked by where they were drawn).
+PointerStatus PointerStatusAt(MapView& view, TDuded3* referenceGlobe, int x, int y, bool mouseDown,
                               const PointerTextHooks& hooks);
 
 struct PanelRow {
