@@ -52,7 +52,7 @@ void MapPointer::GlobeMouseMove(MapView& view, unsigned shift, int x, int y) {
     return;
   }
   TDuded3& globe = view.Globe();
-  host_.ShowStatus(view, PointerStatusAt(view, referenceGlobe_, x, y, view.Shared().mouseButtonDown, hooks));
+  host_.ShowStatus(view, PointerStatusAt(view, reference_, x, y, view.Shared().mouseButtonDown, hooks));
 
   try {
     if (TGlobeLayer* symbols = FlightLayer(view)) {

@@ -38,7 +38,7 @@ class PointerHost {
 class MapPointer {
  public:
   // `referenceGlobe` answers country and state by position (nullptr: none).
-  MapPointer(PointerHost& host, TDuded3* referenceGlobe) : host_(host), referenceGlobe_(referenceGlobe) {}
+  MapPointer(PointerHost& host, TDuded3* referenceGlobe) : host_(host) { reference_.globe = referenceGlobe; }
 
   PointerTextHooks hooks;
   const FlightStore* store = nullptr;
@@ -59,7 +59,7 @@ class MapPointer {
   bool HoveredIsFlight(const MapView& view) const;
 
   PointerHost& host_;
-  TDuded3* referenceGlobe_;
+  ReferenceGrids reference_;
   TGlobeMouseButton pressed_ = TGlobeMouseButton::mzbNone;
   int pressX_ = 0;
   int pressY_ = 0;

@@ -121,15 +121,15 @@ TGlobeObject* LabelledItemAt(TDuded3& globe, int x, int y, bool mouseDown, int* 
 namespace {
 
 // The status line with the window's own look-ups given.
-template <typename TitleAtXY, typename CityAt>
-PointerStatus ComposeStatus(TDuded3& globe, TDuded3* referenceGlobe, int x, int y, const PointerTextHooks& hooks,
+template <typename ReferenceAt, typename TitleAtXY, typename CityAt>
+PointerStatus ComposeStatus(TDuded3& globe, int x, int y, const PointerTextHooks& hooks, ReferenceAt referenceAt,
                             TitleAtXY titleAtXY, CityAt cityAt) {
   PointerStatus status;
   TGlobePoint p;
   // Off the globe there is no place to tell.
   if (!globe.ScreenToLL(x, y, p)) return status;
-  const std::string country = TitleAtLL(referenceGlobe, REF_LAYER_COUNTRIES, p);
-  std::string state = TitleAtLL(referenceGlobe, REF_LAYER_STATES, p);
+  const std::string country = referenceAt(REF_LAYER_COUNTRIES, p);
+  std::string state = referenceAt(REF_LAYER_STATES, p);
   if (!country.empty() && !state.empty()) state = "  -  " + state;
   std::string town = titleAtXY(LAYER_URBAN);
   if (town.empty()) town = cityAt();
@@ -152,16 +152,24 @@ PointerStatus ComposeStatus(TDuded3& globe, TDuded3* referenceGlobe, int x, int 
 PointerStatus PointerStatusAt(TDuded3& globe, TDuded3* referenceGlobe, int x, int y, bool mouseDown,
                               const PointerTextHooks& hooks) {
   return ComposeStatus(
-      globe, referenceGlobe, x, y, hooks, [&](int layer) { return TitleOfLayerObjectAt(globe, layer, x, y); },
+      globe, x, y, hooks,
+      [&](int layer, const TGlobePoint& p) { return TitleAtLL(referenceGlobe, layer, p); },
+      [&](int layer) { return TitleOfLayerObjectAt(globe, layer, x, y); },
       [&] { return ItemTitleAt(globe, LAYER_CITIES, x, y, mouseDown); });
 }
 
-PointerStatus PointerStatusAt(MapView& view, TDuded3* referenceGlobe, int x, int y, bool mouseDown,
+PointerStatus PointerStatusAt(MapView& view, ReferenceGrids& reference, int x, int y, bool mouseDown,
                               const PointerTextHooks& hooks) {
   TDuded3& globe = view.Globe();
   const std::uint64_t paint = view.paintCount;
   return ComposeStatus(
-      globe, referenceGlobe, x, y, hooks,
+      globe, x, y, hooks,
+      [&](int layer, const TGlobePoint& p) {
+        if (!reference.globe || layer >= reference.globe->LayerCount()) return std::string{};
+        GeoHitGrid& grid = layer == REF_LAYER_COUNTRIES ? reference.countries : reference.states;
+        TGlobeObject* o = grid.ObjectAtLL(*reference.globe->GetLayer(layer), p.Long, p.Lat);
+        return o ? o->Title() : std::string{};
+      },
       [&](int layer) {
         ScreenHitGrid& grid = layer == LAYER_URBAN ? view.urbanGrid : view.elevationGrid;
         TGlobeObject* o = grid.ObjectAtXY(globe, paint, layer, x, y);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "globe/engine/GlobeTypes.h"
+#include "mapwin/GeoHitGrid.h"
 
 namespace skyloom {
 
@@ -47,8 +48,14 @@ TGlobeObject* LabelledItemAt(TDuded3& globe, int x, int y, bool mouseDown, int* 
 // (nullptr: none), town and elevation from the window's own layers.
 PointerStatus PointerStatusAt(TDuded3& globe, TDuded3* referenceGlobe, int x, int y, bool mouseDown,
                               const PointerTextHooks& hooks);
-// The same through the view's look-up grids (the window's own layers asked by where they were drawn).
-PointerStatus PointerStatusAt(MapView& view, TDuded3* referenceGlobe, int x, int y, bool mouseDown,
+// The reference globe with its look-up grids for countries and states.
+struct ReferenceGrids {
+  TDuded3* globe = nullptr;
+  GeoHitGrid countries, states;
+};
+// The same through look-up grids: the reference globe's by extent, the window's own layers by where the last
+// paint drew them.
+PointerStatus PointerStatusAt(MapView& view, ReferenceGrids& reference, int x, int y, bool mouseDown,
                               const PointerTextHooks& hooks);
 
 struct PanelRow {
