@@ -14,6 +14,7 @@
 #include "mapwin/MapLegendPanel.h"
 #include "mapwin/MapPopupMenu.h"
 #include "mapwin/MapWindowSet.h"
+#include "mapwin/TglobForm.h"
 
 namespace skyloom {
 
