@@ -32,18 +32,6 @@ constexpr int kFlightBarRowHeight = 15;
 constexpr int kFlightBarTopClearance = 149;
 constexpr int kEstimateKnots = 250;
 
-std::string TitleOfLayerObjectAt(TDuded3& globe, int layerIndex, int x, int y) {
-  if (layerIndex < 0 || layerIndex >= globe.LayerCount()) return {};
-  TGlobeObject* o = globe.GetLayer(layerIndex)->ObjectAtXY(x, y);
-  return o ? o->Title() : std::string{};
-}
-
-std::string TitleAtLL(TDuded3* globe, int layerIndex, const TGlobePoint& p) {
-  if (!globe || layerIndex < 0 || layerIndex >= globe->LayerCount()) return {};
-  TGlobeObject* o = globe->GetLayer(layerIndex)->ObjectAtLL(p.Long, p.Lat);
-  return o ? o->Title() : std::string{};
-}
-
 // "yyyymmddhhnn..." -> "hh:nn"; empty for a blank or malformed time.
 std::string ClockOf(const std::string& time) {
   if (time.size() < 12) return {};
@@ -148,15 +136,6 @@ PointerStatus ComposeStatus(TDuded3& globe, int x, int y, const PointerTextHooks
 }
 
 }  // namespace
-
-PointerStatus PointerStatusAt(TDuded3& globe, TDuded3* referenceGlobe, int x, int y, bool mouseDown,
-                              const PointerTextHooks& hooks) {
-  return ComposeStatus(
-      globe, x, y, hooks,
-      [&](int layer, const TGlobePoint& p) { return TitleAtLL(referenceGlobe, layer, p); },
-      [&](int layer) { return TitleOfLayerObjectAt(globe, layer, x, y); },
-      [&] { return ItemTitleAt(globe, LAYER_CITIES, x, y, mouseDown); });
-}
 
 PointerStatus PointerStatusAt(MapView& view, ReferenceGrids& reference, int x, int y, bool mouseDown,
                               const PointerTextHooks& hooks) {

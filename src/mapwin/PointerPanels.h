@@ -44,17 +44,13 @@ std::string ItemTitleAt(TDuded3& globe, int layerIndex, int x, int y, bool mouse
 // the pixel; nullptr while a mouse button is down or when there is none. `layerIndex` receives its layer.
 TGlobeObject* LabelledItemAt(TDuded3& globe, int x, int y, bool mouseDown, int* layerIndex = nullptr);
 
-// The status line for the pointer at (x, y) of `globe`; country and state come from the reference globe
-// (nullptr: none), town and elevation from the window's own layers.
-PointerStatus PointerStatusAt(TDuded3& globe, TDuded3* referenceGlobe, int x, int y, bool mouseDown,
-                              const PointerTextHooks& hooks);
 // The reference globe with its look-up grids for countries and states.
 struct ReferenceGrids {
   TDuded3* globe = nullptr;
   GeoHitGrid countries, states;
 };
-// The same through look-up grids: the reference globe's by extent, the window's own layers by where the last
-// paint drew them.
+// The status line for the pointer at (x, y) of the view: country and state from the reference globe (by extent
+// cells; no globe: none), town and elevation from the window's own layers (by where the last paint drew them).
 PointerStatus PointerStatusAt(MapView& view, ReferenceGrids& reference, int x, int y, bool mouseDown,
                               const PointerTextHooks& hooks);
 
