@@ -11,7 +11,10 @@
 #include "lists/FlightMenu.h"
 #include "mapwin/MapCommands.h"
 #include "mapwin/MapFiles.h"
+#include "mapwin/MapLegendPanel.h"
+#include "mapwin/MapPopupMenu.h"
 #include "mapwin/MapWindowSet.h"
+#include "mapwin/TglobForm.h"
 
 namespace skyloom {
 
@@ -22,6 +25,15 @@ MapsWiring::MapsWiring(QMainWindow& main, QMdiArea* mdi, Tfligmodu& fligmodu, co
   maps_->SetListsSide(this);
   commands_ = std::make_unique<MapCommands>(*maps_, main);
   files_ = std::make_unique<MapFiles>(*maps_, *commands_, main);
+  // The right button over a map where nothing is hovered.
+  maps_->OpenMapMenu = [this](TglobForm& form, const QPoint& pos) {
+    OpenMapPopupMenu(*commands_, *files_, &form, pos);
+  };
+  // While the legend is shown, the elevation class under the pointer is marked in it.
+  maps_->OnElevationClass = [this](std::optional<int> elevationClass) {
+    MapLegendPanel* legend = commands_->Legend();
+    if (legend && legend->isVisible()) legend->HighlightClass(elevationClass);
+  };
   desktopFilters_ = std::make_unique<DesktopFilterControls>(main, lists_);
   files_->SetFilterSide(desktopFilters_.get());
   fligmodu_.SetMapLink(maps_.get());

@@ -279,6 +279,7 @@ void MapView::GlobePanned() {
 }
 
 void MapView::GlobePaint() {
+  ++paintCount;
   if (!labelsArranged) GlobePanned();
 }
 

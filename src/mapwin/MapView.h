@@ -11,6 +11,7 @@
 #include "mapwin/MapSetup.h"
 #include "mapwin/MapViewRules.h"
 #include "mapwin/PanelTimeout.h"
+#include "mapwin/ScreenHitGrid.h"
 #include "mapwin/ViewHistory.h"
 
 namespace skyloom {
@@ -173,6 +174,11 @@ class MapView : private IGlobeHost {
   int labelCharWidthTerminal = 0;  // width of "X" in Terminal 8
   int labelCharWidthArial = 0;     // width of "X" in Arial 11
   TGlobeObject* hoveredObject = nullptr;
+  // The layer of the hovered object (valid while hoveredObject is set).
+  int hoveredLayer = -1;
+  // Paints of this window so far; the pointer's look-ups keep what the last one drew.
+  std::uint64_t paintCount = 0;
+  ScreenHitGrid urbanGrid, elevationGrid, cityGrid;
 
  private:
   void DrawMapCenterCaption(TDuded3&) override;

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QLayout>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <random>
@@ -17,9 +18,12 @@
 #include "mapwin/FlightSymbols.h"
 #include "mapwin/LabelPasses.h"
 #include "mapwin/MapLayers.h"
+#include "mapwin/InfoPanelWidgets.h"
 #include "mapwin/MapListsSide.h"
 #include "mapwin/ReferenceGlobeLookup.h"
 #include "mapwin/TglobForm.h"
+#include "platform/GeoUnits.h"
+#include "refdata/PlaceName.h"
 #include "platform/DebugLog.h"
 
 namespace skyloom {
@@ -57,6 +61,65 @@ class MapWindowSet::DrawHost : public StoreDrawHost {
   MapWindowSet& set_;
 };
 
+// What the pointer of a window asks of the others: the active window, the panels of every window, the shared
+// selection and the lists' side.
+class MapWindowSet::PointerSide : public PointerHost {
+ public:
+  explicit PointerSide(MapWindowSet& set) : set_(set) {}
+
+  bool IsActiveView(const MapView& view) const override {
+    const TglobForm* form = set_.ActiveForm();
+    return form && &form->View() == &view;
+  }
+  void HideInfoPanels() override { set_.HideInfoPanels(); }
+  void ApplyInfoPanel(MapView& view, const InfoPanel& panel) override {
+    if (TglobForm* form = FormOf(view)) {
+      skyloom::ApplyInfoPanel(*form, panel);
+      form->Timer1.start();
+    }
+  }
+  InfoPanelKind ShownPanel(const MapView& view) const override {
+    const TglobForm* form = FormOf(view);
+    return form ? ShownInfoPanel(*form) : InfoPanelKind::None;
+  }
+  int SelectedFlight() const override { return set_.selection_.Selected(); }
+  void SelectFlight(int line) override { set_.selection_.Select(line); }
+  int LineIndexOfSymbol(MapView& view, int symbolIndex) const override {
+    return skyloom::LineIndexOfSymbol(*view.Globe().GetLayer(LAYER_FLIGHTS), symbolIndex);
+  }
+  void ShowStatus(MapView& view, const PointerStatus& status) override {
+    if (TglobForm* form = FormOf(view)) form->Label3->setText(QString::fromLatin1(status.text.c_str()));
+    if (set_.OnElevationClass) set_.OnElevationClass(status.elevationClass);
+  }
+  void OpenFlightMenu(MapView& view, int line, int x, int y) override {
+    if (TglobForm* form = FormOf(view)) set_.ListsSide().OpenFlightMenu(line, form->Globe->mapToGlobal(QPoint(x, y)));
+  }
+  void OpenMapMenu(MapView& view, int x, int y) override {
+    TglobForm* form = FormOf(view);
+    if (form && set_.OpenMapMenu) set_.OpenMapMenu(*form, form->Globe->mapToGlobal(QPoint(x, y)));
+  }
+  void MoveHoveredFlightLabel(MapView& view, int x, int y) override {
+    TDuded3& globe = view.Globe();
+    if (view.hoveredFlightSymbol >= 0 &&
+        MoveFlightLabel(globe, *globe.GetLayer(LAYER_FLIGHTS), view.hoveredFlightSymbol, x, y))
+      globe.Invalidate();
+  }
+  void DragEnded(MapView& view) override {
+    if (TglobForm* form = FormOf(view)) {
+      set_.ArrangeFlightLabels(*form);
+      view.Globe().Redraw();
+    }
+  }
+
+ private:
+  TglobForm* FormOf(const MapView& view) const {
+    for (TglobForm* form : set_.forms_)
+      if (&form->View() == &view) return form;
+    return nullptr;
+  }
+  MapWindowSet& set_;
+};
+
 MapWindowSet::MapWindowSet(Tfligmodu& fligmodu, FlightSelection& selection, std::string home, QMdiArea* mdi,
                            QObject* parent)
     : QObject(parent), fligmodu_(fligmodu), selection_(selection), home_(std::move(home)), mdi_(mdi) {
@@ -64,6 +127,9 @@ MapWindowSet::MapWindowSet(Tfligmodu& fligmodu, FlightSelection& selection, std:
   globe1_->SetClientSize(25, 27);
   CreateReferenceGlobe(*globe1_, home_);
   drawHost_ = std::make_unique<DrawHost>(*this);
+  pointerSide_ = std::make_unique<PointerSide>(*this);
+  pointer_ = std::make_unique<MapPointer>(*pointerSide_, globe1_.get());
+  pointer_->store = &fligmodu_.Store;
   selectionToken_ = selection_.Subscribe([this](FlightSelection::Change) { RepaintMapWindows(); });
   if (mdi_) connect(mdi_, &QMdiArea::subWindowActivated, this, &MapWindowSet::SubWindowActivated);
 }
@@ -147,6 +213,10 @@ TglobForm* MapWindowSet::CreateForm() {
   };
   form->LabelPasses = [this](TglobForm& f, int itemPassRuns) { RunLabelPasses(f, itemPassRuns); };
   form->DrawFlightPlanRoutes = [this](TDuded3& globe) { skyloom::DrawFlightPlanRoutes(globe, fligmodu_.Routes); };
+  // "Map Center: " and the place at the view's centre, from the reference globe's layers.
+  form->PlaceNameAt = [this](double lon, double lat) {
+    return skyloom::PlaceNameAt(ReferenceLookup(), GUPoint{DecimalDegreesToGU(lon), DecimalDegreesToGU(lat), 0});
+  };
   form->OnPointerMove = [this](TglobForm& f, unsigned shift, int x, int y) { PointerMoved(f, shift, x, y); };
   form->OnPointerDown = [this](TglobForm& f, TGlobeMouseButton b, unsigned shift, int x, int y) {
     PointerDown(f, b, shift, x, y);
@@ -154,6 +224,12 @@ TglobForm* MapWindowSet::CreateForm() {
   form->OnPointerUp = [this](TglobForm& f, TGlobeMouseButton b, unsigned shift, int x, int y) {
     PointerUp(f, b, shift, x, y);
   };
+  // The panel time-out is measured on the shared clock; the timer only looks at it now and then.
+  form->Timer1.setInterval(100);
+  connect(&form->Timer1, &QTimer::timeout, form, [this, form] {
+    if (IndexOf(form) >= 0) pointer_->Timer1Timer(form->View());
+  });
+  WatchPanelMemos(*form, [this] { HideInfoPanels(); });
   forms_.push_back(form);
   // From the first window's creation on, the store answers map indexes.
   fligmodu_.Store.SetMapWindowOpen(true);
@@ -397,41 +473,22 @@ void MapWindowSet::AvoidFlightLabelOverlap() {
 }
 
 void MapWindowSet::PointerMoved(TglobForm& form, unsigned shift, int x, int y) {
-  MapView& view = form.View();
-  TDuded3& globe = view.Globe();
-  TGlobeLayer& symbols = *globe.GetLayer(LAYER_FLIGHTS);
-  if (&form != ActiveForm()) return;
-  if (shift & ssShift) {
-    if (view.hoveredFlightSymbol >= 0 && MoveFlightLabel(globe, symbols, view.hoveredFlightSymbol, x, y))
-      globe.Invalidate();
-    return;
-  }
-  if (shared_.mouseButtonDown) return;
-  const int k = FlightSymbolAt(globe, symbols, x, y);
-  if (k < 0 || k == view.hoveredFlightSymbol) return;
-  view.hoveredObject = symbols.GetObject(k);
-  view.hoveredFlightSymbol = k;
-  view.PanelTimer().Restart();
-  const int line = LineIndexOfSymbol(k);
-  if (line >= 0) selection_.Select(line);
+  pointer_->GlobeMouseMove(form.View(), shift, x, y);
 }
 
 void MapWindowSet::PointerDown(TglobForm& form, TGlobeMouseButton button, unsigned shift, int x, int y) {
-  pressX_ = x;
-  pressY_ = y;
-  if (button != TGlobeMouseButton::mzbLeft || !(shift & ssDouble)) return;
-  MapView& view = form.View();
-  TDuded3& globe = view.Globe();
-  if (view.hoveredFlightSymbol >= 0 &&
-      MoveFlightLabel(globe, *globe.GetLayer(LAYER_FLIGHTS), view.hoveredFlightSymbol, x, y))
-    globe.Invalidate();
+  pointer_->GlobeMouseDown(form.View(), button, shift, x, y);
 }
 
 void MapWindowSet::PointerUp(TglobForm& form, TGlobeMouseButton button, unsigned shift, int x, int y) {
-  // A left drag ends: the labels follow the map that moved under them.
-  if (button == TGlobeMouseButton::mzbLeft && x != pressX_ && y != pressY_ && &form == ActiveForm()) {
-    ArrangeFlightLabels(form);
-    form.View().Globe().Redraw();
+  pointer_->GlobeMouseUp(form.View(), button, shift, x, y);
+}
+
+void MapWindowSet::HideInfoPanels() {
+  for (TglobForm* form : forms_) {
+    form->Timer1.stop();
+    form->View().PanelTimer().Stop();
+    HideInfoPanelWidgets(*form);
   }
 }
 
@@ -480,6 +537,10 @@ void MapWindowSet::ShowSymbolInfo(int mapIndex) {
   TGlobeLayer& layer = *form->View().Globe().GetLayer(LAYER_FLIGHTS);
   if (mapIndex < 0 || mapIndex >= layer.ObjectCount()) return;
   form->View().hoveredObject = layer.GetObject(mapIndex);
+  form->View().hoveredLayer = LAYER_FLIGHTS;
+  form->View().hoveredFlightSymbol = mapIndex;
+  HideInfoPanels();
+  pointer_->ShowInfoPanel(form->View());
   form->View().PanelTimer().Restart();
 }
 

@@ -7,11 +7,13 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "flightdata/MapLink.h"
 #include "mapwin/FlightSymbols.h"
+#include "mapwin/MapPointer.h"
 #include "mapwin/MapView.h"
 
 class QMdiArea;
@@ -121,6 +123,16 @@ class MapWindowSet : public QObject, public MapLink {
   // The draw host that the window set installs for its globes.
   IFlightDrawHost& DrawHostOf() const;
 
+  // ---- pointer and information panels ----
+  // The pointer of every window; its text hooks and reference data are set by the application.
+  MapPointer& Pointer() { return *pointer_; }
+  // In every window: Timer1 stopped, both panels hidden.
+  void HideInfoPanels();
+  // The map menu at a screen position (the application builds it from the map commands).
+  std::function<void(TglobForm&, const QPoint& globalPos)> OpenMapMenu;
+  // The elevation class under the pointer (the legend panel marks its box); none off the globe.
+  std::function<void(std::optional<int> elevationClass)> OnElevationClass;
+
  signals:
   // A window was opened, closed or renamed.
   void WindowsChanged();
@@ -131,6 +143,7 @@ class MapWindowSet : public QObject, public MapLink {
 
  private:
   class DrawHost;
+  class PointerSide;
   TglobForm* CreateForm();
   void FormClosing(TglobForm& form);
   void SetupWorldView(TglobForm& form);
@@ -150,6 +163,8 @@ class MapWindowSet : public QObject, public MapLink {
   std::unique_ptr<TDuded3> globe1_;
   std::unique_ptr<ReferenceGlobeLookup> referenceLookup_;  // made on first use, gone before globe1_
   std::unique_ptr<DrawHost> drawHost_;
+  std::unique_ptr<PointerSide> pointerSide_;
+  std::unique_ptr<MapPointer> pointer_;
   std::vector<TglobForm*> forms_;
   QPointer<TglobForm> lastActive_;
   std::string legend_[3] = {"Leveled", "Climbing", "Descending"};
@@ -157,7 +172,6 @@ class MapWindowSet : public QObject, public MapLink {
   int selectionToken_ = 0;
   bool historyStarted_ = false;
   bool hideSmallAirports_ = false;
-  int pressX_ = 0, pressY_ = 0;
 };
 
 }  // namespace skyloom
