@@ -373,6 +373,9 @@ void Tmainform::closeEvent(QCloseEvent* event) {
     // 2: the worker skips every later download and a running request ends without being waited for
     fligmodu_.StopFlag = 1;
     if (worker_) worker_->Terminate();
+    // The background requests end now, while their fetcher surely exists (the stop flag aborts those running);
+    // nothing after the close wants their results.
+    if (async_) async_->Shutdown();
     // 3: the desktop, then the settings (each setting is also written when it changes)
     if (OnSaveDesktop) {
       try {

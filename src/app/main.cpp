@@ -36,6 +36,7 @@
 #include "flightdata/MainThreadHandOver.h"
 #include "flightdata/Tfligmodu.h"
 #include "platform/AppPaths.h"
+#include "platform/AsyncFetch.h"
 #include "platform/CurlHttpFetcher.h"
 #include "platform/DebugLog.h"
 #include "platform/InputFile.h"
@@ -254,6 +255,10 @@ int main(int argc, char** argv) {
   }
 
   const int rc = app.exec();
+
+  // The background requests use the fetcher, which is destroyed before the main window that owns them: they
+  // end here, while it still exists.
+  if (AsyncFetch* background = mainform.Background()) background->Shutdown();
 
   // The worker may be waiting for the main thread; serve it until it has ended (a request in flight is
   // aborted by the stop flag), then let it go.

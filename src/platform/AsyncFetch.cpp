@@ -23,7 +23,10 @@ AsyncFetch::AsyncFetch(HttpFetcher& fetcher, int maxThreads)
   mailbox_->postOffice = new QObject;
 }
 
-AsyncFetch::~AsyncFetch() {
+AsyncFetch::~AsyncFetch() { Shutdown(); }
+
+void AsyncFetch::Shutdown() {
+  shutDown_ = true;
   QObject* postOffice = nullptr;
   {
     std::lock_guard<std::mutex> lock(mailbox_->mutex);
@@ -31,6 +34,7 @@ AsyncFetch::~AsyncFetch() {
     mailbox_->postOffice = nullptr;
   }
   delete postOffice;
+  pool_->clear();  // requests not started yet never reach the fetcher
   pool_->waitForDone();
 }
 
@@ -41,6 +45,7 @@ void AsyncFetch::FetchText(QObject* receiver, std::string address, std::function
 }
 
 void AsyncFetch::Start(QObject* receiver, std::function<void()> work, std::function<void()> apply) {
+  if (shutDown_) return;
   const bool hasReceiver = receiver != nullptr;
   QPointer<QObject> guard(receiver);
   pool_->start([mailbox = mailbox_, hasReceiver, guard = std::move(guard), work = std::move(work),

@@ -33,6 +33,11 @@ class AsyncFetch {
           [result, apply = std::move(apply)] { apply(std::move(*result)); });
   }
 
+  // Drops every result not yet applied and every request not yet started, and waits for those running (the
+  // fetcher's abort flag ends them at once). Later requests are dropped. Call before the fetcher goes away
+  // (the destructor does the same, but the fetcher may be destroyed first).
+  void Shutdown();
+
   // GET of an absolute address as text (empty on failure, as the fetch itself gives).
   void FetchText(QObject* receiver, std::string address, std::function<void(std::string)> apply);
 
@@ -45,6 +50,7 @@ class AsyncFetch {
   HttpFetcher& fetcher_;
   std::shared_ptr<Mailbox> mailbox_;
   std::unique_ptr<QThreadPool> pool_;
+  bool shutDown_ = false;
 };
 
 }  // namespace skyloom

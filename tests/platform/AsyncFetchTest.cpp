@@ -132,3 +132,48 @@ TEST(AsyncFetch, EndingTheFacilityDropsUnappliedResults) {
 
 }  // namespace
 }  // namespace skyloom
+
+namespace skyloom {
+namespace {
+
+// Blocks its first request until released; counts every request that reaches it.
+class GateFetcher : public HttpFetcher {
+ public:
+  std::string FetchText(const std::string&) override {
+    if (calls_++ == 0) {
+      started_ = true;
+      while (!released_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return "x";
+  }
+  bool FetchStream(const std::string&, Stream&, std::string*) override { return false; }
+  std::atomic<int> calls_{0};
+  std::atomic<bool> started_{false}, released_{false};
+};
+
+// At close the requests end while the fetcher still exists: those queued behind a running one never reach it,
+// the running one is waited for, and a request made afterwards is dropped.
+TEST(AsyncFetch, ShutdownDropsQueuedRequestsAndWaitsForTheRunningOne) {
+  CoreApp();
+  GateFetcher fetcher;
+  AsyncFetch fetch(fetcher, 1);
+  int applied = 0;
+  for (int i = 0; i < 3; ++i) fetch.FetchText(nullptr, "http://127.0.0.1/", [&](std::string) { ++applied; });
+  while (!fetcher.started_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    fetcher.released_ = true;
+  });
+  fetch.Shutdown();
+  release.join();
+  EXPECT_EQ(fetcher.calls_, 1);
+  fetch.FetchText(nullptr, "http://127.0.0.1/", [&](std::string) { ++applied; });
+  QCoreApplication::processEvents();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(fetcher.calls_, 1);
+  EXPECT_EQ(applied, 0);
+}
+
+}  // namespace
+}  // namespace skyloom

@@ -24,7 +24,8 @@ class SmtpClientTest : public ::testing::Test {
   void SetUp() override {
     file_ = ::testing::TempDir() + "smtp-attachment.gif";
     // Bytes that a text transfer would damage: NUL, CR, LF, a lone "." line and high bytes.
-    bytes_ = std::string("GIF89a\0\r\n.\r\n\xff\xfe", 16) + std::string(3000, 'x');
+    static const char kStart[] = "GIF89a\0\r\n.\r\n\xff\xfe";
+    bytes_ = std::string(kStart, sizeof kStart - 1) + std::string(3000, 'x');
     std::ofstream(file_, std::ios::binary) << bytes_;
   }
   MailMessage Message() const {
