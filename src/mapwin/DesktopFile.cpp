@@ -10,20 +10,6 @@ constexpr long long kMaxCoordinate = 1000000;
 constexpr long long kMaxSpinValue = 1000000000;
 constexpr std::size_t kMaxTextLength = 4096;
 
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 bool PlainText(std::string_view s) {
   if (s.size() > kMaxTextLength) return false;
   for (unsigned char c : s)
@@ -109,7 +95,7 @@ DesktopContents ParseDesktop(std::string_view text) {
     contents.damaged = true;
     return contents;
   }
-  const std::vector<std::string_view> lines = Lines(text);
+  const std::vector<std::string_view> lines = SplitLines(text);
   const std::size_t whole = lines.size() / kDesktopRecordLines;
   // What follows the last complete record is a record cut short; blank lines alone are no damage.
   for (std::size_t i = whole * kDesktopRecordLines; i < lines.size(); ++i)

@@ -27,20 +27,6 @@ constexpr int LINE_NIGHT_SHADE = 17;
 constexpr int LINE_AUTO_ROTATE = 18;
 constexpr int FIRST_LAYER_LINE = 19;
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 // Reads the lines in order; the first line that is missing or no valid number ends the reading.
 class LineReader {
  public:

@@ -25,6 +25,8 @@ std::optional<double> ParseDecimal(std::string_view s);
 std::string ToUpper(std::string_view s);
 std::string ToLower(std::string_view s);
 std::vector<std::string> Split(std::string_view s, char separator);
+// The lines of a text (LF or CR LF); a final line break ends the last line rather than starting an empty one.
+std::vector<std::string_view> SplitLines(std::string_view text);
 void ReplaceAll(std::string& s, std::string_view from, std::string_view to);
 bool StartsWith(std::string_view s, std::string_view prefix);
 

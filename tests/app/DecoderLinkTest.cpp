@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
+
+#include "AppTestSupport.h"
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
@@ -34,15 +36,10 @@
 namespace skyloom {
 namespace {
 
-namespace fs = std::filesystem;
+using apptest::App;
+using apptest::Offline;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test_app";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
-  return app ? *app : *static_cast<QApplication*>(QApplication::instance());
-}
+namespace fs = std::filesystem;
 
 bool ServeUntil(const std::function<bool()>& done, int seconds = 15) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -50,23 +47,13 @@ bool ServeUntil(const std::function<bool()>& done, int seconds = 15) {
   return done();
 }
 
-class NoServer : public HttpFetcher {
- public:
-  std::string FetchText(const std::string&) override { return {}; }
-  bool FetchStream(const std::string&, Stream&, std::string*) override { return false; }
-};
-
 // The main window as main() wires it, the sample flights loaded, the decoder's socket in a temporary folder.
 class DecoderLinkWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     App();
     home_ = temp_.path().toStdString() + "/";
-    fs::create_directories(home_ + "data");
-    for (const auto& e : fs::directory_iterator(fs::path(SKYLOOM_SOURCE_DIR) / "tests/refdata/fixtures"))
-      fs::copy_file(e.path(), home_ + "data/" + e.path().filename().string());
-    SetAppDir(home_);
-    Settings::Instance().SetPath(home_ + "settings.ini");
+    apptest::MakeFixtureHome(home_);
     socket_ = home_ + "acars";
     qputenv("SKYLOOM_ACARS_SOCKET", QByteArray::fromStdString(socket_));
 
@@ -118,7 +105,7 @@ class DecoderLinkWindow : public ::testing::Test {
   QTemporaryDir temp_;
   std::string home_, socket_;
   Tfligmodu mod_;
-  NoServer noServer_;
+  Offline noServer_;
   std::unique_ptr<Tmainform> form_;
   std::unique_ptr<Tbasemodu> basemodu_;
   std::unique_ptr<TDownloadWorker> worker_;

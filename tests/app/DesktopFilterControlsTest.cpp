@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include "AppTestSupport.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -28,13 +30,10 @@
 namespace skyloom {
 namespace {
 
-namespace fs = std::filesystem;
+using apptest::App;
+using apptest::Offline;
 
-class Offline : public HttpFetcher {
- public:
-  std::string FetchText(const std::string&) override { return {}; }
-  bool FetchStream(const std::string&, Stream&, std::string*) override { return false; }
-};
+namespace fs = std::filesystem;
 
 // The main window with its modules (no server).
 struct ProgramRun {
@@ -60,18 +59,9 @@ struct ProgramRun {
 class DesktopFilterControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "test_app";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-    }
+    App();
     home_ = temp_.path().toStdString() + "/";
-    fs::create_directories(home_ + "data");
-    for (const auto& e : fs::directory_iterator(fs::path(SKYLOOM_SOURCE_DIR) / "tests/refdata/fixtures"))
-      fs::copy_file(e.path(), home_ + "data/" + e.path().filename().string());
-    SetAppDir(home_);
-    Settings::Instance().SetPath(home_ + "settings.ini");
+    apptest::MakeFixtureHome(home_);
   }
   QTemporaryDir temp_;
   std::string home_;

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 
+#include "AppTestSupport.h"
+
 #include "globe/engine/Duded3.h"
 #include "lists/FleetWatch.h"
 #include "mapwin/DesktopFile.h"
@@ -79,16 +81,8 @@ std::vector<SavedFile> FilesIn(const fs::path& dir) {
   return files;
 }
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test_app";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
 std::vector<std::string> MapTexts() {
-  App();
+  apptest::App();
   std::vector<std::string> texts;
   for (bool night : {false, true}) {
     TDuded3 globe;

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+
+#include "AppTestSupport.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -26,31 +28,16 @@
 namespace skyloom {
 namespace {
 
+using apptest::App;
+using apptest::Offline;
+
 namespace fs = std::filesystem;
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test_app";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
-class Offline : public HttpFetcher {
- public:
-  std::string FetchText(const std::string&) override { return {}; }
-  bool FetchStream(const std::string&, Stream&, std::string*) override { return false; }
-};
 
 TEST(LocateWiring, EnterKeepsASortedListAndLocatesOnlyWithAMapWindow) {
   App();
   QTemporaryDir temp;
   const std::string home = temp.path().toStdString() + "/";
-  fs::create_directories(home + "data");
-  for (const auto& e : fs::directory_iterator(fs::path(SKYLOOM_SOURCE_DIR) / "tests/refdata/fixtures"))
-    fs::copy_file(e.path(), home + "data/" + e.path().filename().string());
-  SetAppDir(home);
-  Settings::Instance().SetPath(home + "settings.ini");
+  apptest::MakeFixtureHome(home);
 
   Tfligmodu mod;
   Tmainform form(mod);

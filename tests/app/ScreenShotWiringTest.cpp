@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+
+#include "AppTestSupport.h"
 #include <QMenu>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -23,32 +25,22 @@
 namespace skyloom {
 namespace {
 
+using apptest::App;
+using apptest::Offline;
+
 namespace fs = std::filesystem;
 
-class NoNetwork : public HttpFetcher {
- public:
-  std::string FetchText(const std::string&) override { return {}; }
-  bool FetchStream(const std::string&, Stream&, std::string*) override { return false; }
-};
-
 TEST(ScreenShotWiring, TheButtonDropsDownBothCommandsWhileAMapIsOpen) {
-  static int argc = 1;
-  static char name[] = "test_app";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  App();
   QTemporaryDir temp;
   const std::string home = temp.path().toStdString() + "/";
-  fs::create_directories(home + "data");
-  for (const auto& e : fs::directory_iterator(fs::path(SKYLOOM_SOURCE_DIR) / "tests/refdata/fixtures"))
-    fs::copy_file(e.path(), home + "data/" + e.path().filename().string());
-  SetAppDir(home);
-  Settings::Instance().SetPath(home + "settings.ini");
+  apptest::MakeFixtureHome(home);
 
   Tfligmodu mod;
   Tmainform form(mod);
   MapsWiring maps(form, form.MdiArea(), mod, home, [&form] { return form.ListsPanel(); });
   Tbasemodu basemodu(home + "data/", &form.Status());
-  NoNetwork offline;
+  Offline offline;
   TDownloadWorker worker(mod, offline, MainThreadHandOver(&form, [](TSync_params_mensagem&) {}));
   form.AttachModules(basemodu, worker, offline);
   ScreenShotWiring shots(form, maps);

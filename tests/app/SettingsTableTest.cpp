@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+
+#include "AppTestSupport.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -40,6 +42,9 @@
 
 namespace skyloom {
 namespace {
+
+using apptest::App;
+using apptest::Offline;
 
 namespace fs = std::filesystem;
 
@@ -122,12 +127,6 @@ TEST(SettingsWalk, ListsAreAppliedBeforeTextsAndOneSaveWritesEveryRow) {
   EXPECT_EQ(FileText(file), before);
 }
 
-class Offline : public HttpFetcher {
- public:
-  std::string FetchText(const std::string&) override { return {}; }
-  bool FetchStream(const std::string&, Stream&, std::string*) override { return false; }
-};
-
 // The main window with its modules, maps and dialogs as main() wires them (no server, secrets in memory).
 struct ProgramRun {
   explicit ProgramRun(const std::string& home)
@@ -155,18 +154,9 @@ struct ProgramRun {
 class MainSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "test_app";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-    }
+    App();
     home_ = temp_.path().toStdString() + "/";
-    fs::create_directories(home_ + "data");
-    for (const auto& e : fs::directory_iterator(fs::path(SKYLOOM_SOURCE_DIR) / "tests/refdata/fixtures"))
-      fs::copy_file(e.path(), home_ + "data/" + e.path().filename().string());
-    SetAppDir(home_);
-    Settings::Instance().SetPath(home_ + "settings.ini");
+    apptest::MakeFixtureHome(home_);
   }
   QTemporaryDir temp_;
   std::string home_;

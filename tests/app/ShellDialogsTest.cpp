@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include "AppTestSupport.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,13 +30,7 @@
 namespace skyloom {
 namespace {
 
-void EnsureApp() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "test_app";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
+void EnsureApp() { apptest::App(); }
 
 // Whether pictures of the windows are wanted, and where.
 void Picture(QWidget& w, const char* name) {

@@ -19,25 +19,9 @@
 namespace skyloom::tool {
 namespace {
 
-// The lines of the set-up text as written (CR LF or LF).
-std::vector<std::string> SetupLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(Trim(line));
-    if (end == text.size()) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
-std::string Word(const std::vector<std::string>& lines, std::size_t i, const std::vector<const char*>& words) {
+std::string Word(const std::vector<std::string_view>& lines, std::size_t i, const std::vector<const char*>& words) {
   if (i >= lines.size()) return "keep";
-  const auto v = ParseInteger(lines[i]);
+  const auto v = ParseInteger(Trim(lines[i]));
   if (!v || *v < 0 || *v >= static_cast<long long>(words.size())) return "keep";
   return words[static_cast<std::size_t>(*v)];
 }
@@ -81,12 +65,13 @@ int RunMapInfo(const Args& args) {
   }
   if (!r.ok()) return Fail("cannot apply " + file);
 
-  const std::vector<std::string> lines = SetupLines(text);
+  const std::vector<std::string_view> lines = SplitLines(text);
+  const auto line = [&lines](std::size_t i) { return i < lines.size() ? Trim(lines[i]) : std::string(); };
   std::printf("format %s\n", LayerNumberingOf(file) == LayerNumbering::Ml3 ? "ml3" : "mlv");
   std::printf("grid %s\n", Word(lines, 0, {"none", "infront"}).c_str());
   std::printf("projection %s\n", Word(lines, 1, {"spherical", "cartesian", "mercator"}).c_str());
   std::printf("scalefactor %.10Lg\n", globe.ScaleFactor());
-  std::printf("center %s %s\n", lines.size() > 9 ? lines[9].c_str() : "", lines.size() > 10 ? lines[10].c_str() : "");
+  std::printf("center %s %s\n", line(9).c_str(), line(10).c_str());
   std::printf("nightshade %d\n", view.nightShade ? 1 : 0);
   std::printf("autorotate %d\n", view.autoRotate ? 1 : 0);
   std::string shown;
