@@ -26,6 +26,7 @@ test: setup
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+	scripts/soak 2 $(BUILD)/asan
 
 demo: release
 	@scripts/demo $(BUILD)/release
