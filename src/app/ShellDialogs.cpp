@@ -46,6 +46,8 @@ ShellDialogs::ShellDialogs(Tmainform& main, MapsWiring& maps, Tfligmodu& fligmod
     : main_(main), files_(maps.Files()), fligmodu_(fligmodu) {
   if (!LoadProxyPassword(secrets, settings))
     Log("The settings file could not be saved without its old proxy password");
+  if (!MoveSecretFromSettings(secrets, settings, kSmtpPasswordKey))
+    Log("The settings file could not be saved without its old SMTP password");
   preferences_ = std::make_unique<TPreferencesForm>(secrets, &main);
   emailPage_ = new EmailPreferencesPage(secrets, screenShots_);
   emailPage_->AddTo(*preferences_);

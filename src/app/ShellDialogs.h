@@ -24,8 +24,9 @@ class Tmainform;
 
 class ShellDialogs {
  public:
-  // Reads the proxy password (moving an old one out of the settings file) before anything is downloaded, and
-  // the mail relay's password. Made after the tool bar's place search (its box is in the settings).
+  // Reads the proxy password before anything is downloaded, and the mail relay's password (each moved out of
+  // the settings file first when an older file holds it). Made after the tool bar's place search (its box is in
+  // the settings).
   ShellDialogs(Tmainform& main, MapsWiring& maps, Tfligmodu& fligmodu, SecretStore& secrets, Settings& settings,
                const std::string& appDir);
   ~ShellDialogs();
