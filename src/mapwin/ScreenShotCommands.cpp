@@ -188,7 +188,8 @@ bool ScreenShotCommands::SendScreenShotbyEmail1Click() {
   }
   if (!relay.user.empty() && password_) relay.password = password_();
   relay.abort = [closing = closing_] { return closing->load(); };
-  if (status_) status_("Sending the screen shot to " + message.toAddress + "...");
+  // The status line ends each message with its own full stop.
+  if (status_) status_("Sending the screen shot to " + message.toAddress);
   background_.Run<std::string>(
       this,
       [relay, message] {
@@ -200,8 +201,10 @@ bool ScreenShotCommands::SendScreenShotbyEmail1Click() {
       },
       [this, to = message.toAddress](std::string error) {
         if (error.empty()) {
-          if (status_) status_("Screen shot sent to " + to + ".");
+          if (status_) status_("Screen shot sent to " + to);
         } else {
+          // The line must not go on saying it is sending.
+          if (status_) status_("The screen shot was not sent to " + to);
           Log("Screen shot e-mail: " + error);
           dialogs_.showError(error);
         }

@@ -145,6 +145,7 @@ class ScreenShotCommandsTest : public ::testing::Test {
     };
     commands_ = std::make_unique<ScreenShotCommands>([this] { return &map_.globe; }, map_.home.home(), background_, d);
     commands_->SetSettingsSource([this] { return settings_; });
+    commands_->SetStatus([this](const std::string& text) { statuses_.push_back(text); });
     commands_->SetClock([] { return kShotTime; });
   }
   std::vector<std::string> TempFiles() const {
@@ -176,7 +177,7 @@ class ScreenShotCommandsTest : public ::testing::Test {
   std::string chosen_, proposed_;
   bool openIt_ = false;
   std::deque<std::optional<std::string>> answers_;
-  std::vector<std::string> questions_, prompts_, errors_, opened_, handedOver_;
+  std::vector<std::string> questions_, prompts_, errors_, opened_, handedOver_, statuses_;
 };
 
 TEST_F(ScreenShotCommandsTest, CancellingTheSaveDialogWritesNothing) {
@@ -227,6 +228,8 @@ TEST_F(ScreenShotCommandsTest, TheRelayGetsTheShotAfterTheQuestions) {
   EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(mail.attachments[0])).size(), QSize(800, 600));
   EXPECT_TRUE(TempFiles().empty());
   EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(statuses_, (std::vector<std::string>{"Sending the screen shot to bob@example.net",
+                                                 "Screen shot sent to bob@example.net"}));
 }
 
 TEST_F(ScreenShotCommandsTest, StoppingAtAQuestionOrABlankAnswerSendsNothing) {
@@ -254,6 +257,7 @@ TEST_F(ScreenShotCommandsTest, AFailedSendIsShownAndLeavesNoFile) {
   settings_.smtpServer = "smtp://127.0.0.1:" + std::to_string(port);
   EXPECT_EQ(Send({"Ann", "ann@example.org", "bob@example.net", "hi"}), std::optional<std::string>(kSmtpConnectError));
   EXPECT_EQ(errors_, std::vector<std::string>{kSmtpConnectError});
+  EXPECT_EQ(statuses_.back(), "The screen shot was not sent to bob@example.net");
   EXPECT_TRUE(TempFiles().empty());
   // A bad address is refused before anything is written or sent.
   EXPECT_EQ(Send({"Ann", "ann@example.org", "bob@example.net\r\nBcc: eve@example.com", "hi"}), std::nullopt);
