@@ -16,6 +16,8 @@
 #include "lists/SearchPage.h"
 #include "mapwin/MapFiles.h"
 #include "mapwin/RecentMaps.h"
+#include "mapwin/ScreenShot.h"
+#include "mapwin/ScreenShotCommands.h"
 #include "platform/DebugLog.h"
 #include "platform/Settings.h"
 #include "platform/StatusSink.h"
@@ -93,7 +95,7 @@ class TableBuilder {
 }  // namespace
 
 MainSettings::MainSettings(Tmainform& main, MapFiles& maps, TPreferencesForm& preferences, TWelcomeForm& welcome,
-                           Settings& settings)
+                           ScreenShotSettings& screenShots, Settings& settings)
     : settings_(settings) {
   ReportSaveError = [&main](const std::string& text) {
     main.Status().ShowStatus(StatusType::Error, text, StatusKind::Plain);
@@ -119,6 +121,12 @@ MainSettings::MainSettings(Tmainform& main, MapFiles& maps, TPreferencesForm& pr
   t.Items("combobox11text", lists->ComboBox11());
   t.Text("combobox11", lists->ComboBox11());
   t.Text("combobox6text", lists->ComboBox6());
+
+  // The place search box of the tool bar.
+  if (QComboBox* locate = main.findChild<QComboBox*>("ComboBoxLocate")) {
+    t.Items("comboboxLocate", locate);
+    t.Text("comboboxLocatetext", locate);
+  }
 
   // The search page: criteria with their lists, the state filter, the flight identifier and the sort keys.
   SearchPage* search = lists->Search();
@@ -152,6 +160,18 @@ MainSettings::MainSettings(Tmainform& main, MapFiles& maps, TPreferencesForm& pr
             [&proxy](const std::string& v) { proxy.userName = v; });
   t.General("basicauthetication", SettingKind::Bool, "1", [&proxy] { return BoolText(proxy.basicAuthentication); },
             [&proxy](const std::string& v) { proxy.basicAuthentication = v == "1"; });
+
+  // The mail relay of the e-mail page (its password is kept by the secret store) and the screen shot texts.
+  ScreenShotSettings* shots = &screenShots;
+  t.General(kSmtpServerKey, SettingKind::Text, "", [shots] { return shots->smtpServer; },
+            [shots](const std::string& v) { shots->smtpServer = v; });
+  t.General(kSmtpUserKey, SettingKind::Text, "", [shots] { return shots->smtpUser; },
+            [shots](const std::string& v) { shots->smtpUser = v; });
+  const ScreenShotTexts defaults = DefaultScreenShotTexts();
+  t.General(kShotWebAddressKey, SettingKind::Text, defaults.webAddress, [shots] { return shots->texts.webAddress; },
+            [shots](const std::string& v) { shots->texts.webAddress = v; });
+  t.General(kShotNoticeKey, SettingKind::Text, defaults.notice, [shots] { return shots->texts.notice; },
+            [shots](const std::string& v) { shots->texts.notice = v; });
 
   // Recent maps, most recent first.
   for (int i = 0; i < RecentMaps::kCount; ++i)

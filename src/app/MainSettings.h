@@ -12,6 +12,7 @@ namespace skyloom {
 
 class MapFiles;
 class Settings;
+struct ScreenShotSettings;
 class TPreferencesForm;
 class TWelcomeForm;
 class Tmainform;
@@ -19,9 +20,9 @@ class Tmainform;
 class MainSettings {
  public:
   // Every control must exist already (the lists panel after AttachModules, the map commands after the maps'
-  // Connect).
+  // Connect, the place search box with the tool bar's search).
   MainSettings(Tmainform& main, MapFiles& maps, TPreferencesForm& preferences, TWelcomeForm& welcome,
-               Settings& settings);
+               ScreenShotSettings& screenShots, Settings& settings);
 
   const SettingsTable& Table() const { return table_; }
 

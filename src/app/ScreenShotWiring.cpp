@@ -5,13 +5,14 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/EmailPreferencesPage.h"
 #include "app/MapsWiring.h"
+#include "app/ShellDialogs.h"
 #include "app/Tmainform.h"
 #include "mapwin/MapView.h"
 #include "mapwin/MapWindowSet.h"
 #include "mapwin/ScreenShotCommands.h"
 #include "platform/AppPaths.h"
-#include "platform/Settings.h"
 #include "platform/StatusSink.h"
 
 namespace skyloom {
@@ -23,7 +24,7 @@ ScreenShotWiring::ScreenShotWiring(Tmainform& main, MapsWiring& maps) {
         MapView* view = set->ActiveView();
         return view ? &view->Globe() : nullptr;
       },
-      AppDir(), Settings::Instance(), *main.Background(), QtScreenShotDialogs(&main));
+      AppDir(), *main.Background(), QtScreenShotDialogs(&main));
   StatusSink* status = &main.Status();
   commands_->SetStatus([status](const std::string& text) {
     status->ShowStatus(StatusType::Progress, text, StatusKind::Plain);
@@ -53,6 +54,15 @@ ScreenShotWiring::ScreenShotWiring(Tmainform& main, MapsWiring& maps) {
 }
 
 ScreenShotWiring::~ScreenShotWiring() = default;
+
+void ScreenShotWiring::SetSettingsSource(std::function<ScreenShotSettings()> source) {
+  commands_->SetSettingsSource(std::move(source));
+}
+
+void ScreenShotWiring::UseMailSettingsOf(ShellDialogs& shell) {
+  SetSettingsSource([&shell] { return shell.ScreenShots(); });
+  SetSmtpPasswordSource([&shell] { return shell.EmailPage().Password(); });
+}
 
 void ScreenShotWiring::SetSmtpPasswordSource(std::function<std::string()> source) {
   commands_->SetPasswordSource(std::move(source));

@@ -9,6 +9,8 @@ namespace skyloom {
 
 class MapsWiring;
 class ScreenShotCommands;
+class ShellDialogs;
+struct ScreenShotSettings;
 class Tmainform;
 
 class ScreenShotWiring {
@@ -17,7 +19,12 @@ class ScreenShotWiring {
   ScreenShotWiring(Tmainform& main, MapsWiring& maps);
   ~ScreenShotWiring();
   ScreenShotCommands& Commands() { return *commands_; }
-  // The mail relay's password, read on the GUI thread when a message goes out (the secret store).
+  // The relay and the stamp texts as the settings hold them, asked at each command.
+  void SetSettingsSource(std::function<ScreenShotSettings()> source);
+  // Both sources from the shell: the settings as loaded and as the preferences' "E-mail" page accepted them,
+  // the password as that page holds it (the secret store's copy, read once at start).
+  void UseMailSettingsOf(ShellDialogs& shell);
+  // The mail relay's password, asked on the GUI thread when a message goes out (the secret store's copy).
   void SetSmtpPasswordSource(std::function<std::string()> source);
 
  private:

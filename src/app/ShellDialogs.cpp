@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include "app/EmailPreferencesPage.h"
 #include "app/MainSettings.h"
 #include "app/MapsWiring.h"
 #include "app/TConnectionProblemForm.h"
@@ -32,6 +33,7 @@ void ClearDropDownHistories(Tmainform& main) {
                          search->ComboBox44()})
     boxes.push_back(box);
   if (TAdvaForm* adva = main.AdvaForm()) boxes.push_back(adva->ComboBox53());
+  if (auto* locate = main.findChild<QComboBox*>("ComboBoxLocate")) boxes.push_back(locate);
   for (QComboBox* box : boxes) {
     const QString text = box->currentText();
     box->clear();
@@ -44,10 +46,14 @@ ShellDialogs::ShellDialogs(Tmainform& main, MapsWiring& maps, Tfligmodu& fligmod
     : main_(main), files_(maps.Files()), fligmodu_(fligmodu) {
   if (!LoadProxyPassword(secrets, settings))
     Log("The settings file could not be saved without its old proxy password");
+  if (!MoveSecretFromSettings(secrets, settings, kSmtpPasswordKey))
+    Log("The settings file could not be saved without its old SMTP password");
   preferences_ = std::make_unique<TPreferencesForm>(secrets, &main);
+  emailPage_ = new EmailPreferencesPage(secrets, screenShots_);
+  emailPage_->AddTo(*preferences_);
   welcome_ = std::make_unique<TWelcomeForm>(appDir + "data/V008.dat", &main);
   connection_ = std::make_unique<TConnectionProblemForm>(*preferences_, &main);
-  settings_ = std::make_unique<MainSettings>(main, maps.Files(), *preferences_, *welcome_, settings);
+  settings_ = std::make_unique<MainSettings>(main, maps.Files(), *preferences_, *welcome_, screenShots_, settings);
 
   preferences_->OnAccepted = [this] { settings_->Save(); };
   preferences_->ClearHistories = [&main] { ClearDropDownHistories(main); };

@@ -2,11 +2,15 @@
 // The shell's dialogs as the main window uses them: the preferences (Tools menu), the welcome/tips window
 // (Help menu, and at start when "showtip" is set), the connection-problem dialog (once, on the first failed
 // download while no flight data is loaded, with a real display only) and the settings table over all of them.
+// The preferences carry an "E-mail" page for the screen shots' mail relay.
 #include <memory>
 #include <string>
 
+#include "mapwin/ScreenShotCommands.h"
+
 namespace skyloom {
 
+class EmailPreferencesPage;
 class MainSettings;
 class MapFiles;
 class MapsWiring;
@@ -20,7 +24,9 @@ class Tmainform;
 
 class ShellDialogs {
  public:
-  // Reads the proxy password (moving an old one out of the settings file) before anything is downloaded.
+  // Reads the proxy password before anything is downloaded, and the mail relay's password (each moved out of
+  // the settings file first when an older file holds it). Made after the tool bar's place search (its box is in
+  // the settings).
   ShellDialogs(Tmainform& main, MapsWiring& maps, Tfligmodu& fligmodu, SecretStore& secrets, Settings& settings,
                const std::string& appDir);
   ~ShellDialogs();
@@ -32,6 +38,9 @@ class ShellDialogs {
   TWelcomeForm& Welcome() { return *welcome_; }
   TConnectionProblemForm& ConnectionProblem() { return *connection_; }
   MainSettings& MainSettingsTable() { return *settings_; }
+  EmailPreferencesPage& EmailPage() { return *emailPage_; }
+  // The screen shot commands' relay and texts as loaded and as the e-mail page accepted them.
+  const ScreenShotSettings& ScreenShots() const { return screenShots_; }
 
   // Whether the connection-problem dialog may appear (false off-screen, so unattended runs never block).
   void SetConnectionDialogAllowed(bool allowed) { connectionAllowed_ = allowed; }
@@ -42,7 +51,9 @@ class ShellDialogs {
   Tmainform& main_;
   MapFiles& files_;
   Tfligmodu& fligmodu_;
+  ScreenShotSettings screenShots_;
   std::unique_ptr<TPreferencesForm> preferences_;
+  EmailPreferencesPage* emailPage_ = nullptr;  // owned by the preferences' page stack
   std::unique_ptr<TWelcomeForm> welcome_;
   std::unique_ptr<TConnectionProblemForm> connection_;
   std::unique_ptr<MainSettings> settings_;
@@ -51,7 +62,8 @@ class ShellDialogs {
 };
 
 // Clears the drop-down lists of the history deletion: the monitor page's airline and airport boxes, the five
-// search boxes, "Locate by Flight ID" and the advanced filters' aircraft type box (their texts stay).
+// search boxes, "Locate by Flight ID", the advanced filters' aircraft type box and the place search box (their
+// texts stay).
 void ClearDropDownHistories(Tmainform& main);
 
 }  // namespace skyloom

@@ -129,9 +129,16 @@ TPreferencesForm::TPreferencesForm(SecretStore& secrets, QWidget* parent) : QDia
   resize(520, 330);
 }
 
-void TPreferencesForm::AddPage(const QString& name, QWidget* page) {
+void TPreferencesForm::AddPage(const QString& name, QWidget* page, PageHooks hooks) {
   pages_->addWidget(page);
   new QTreeWidgetItem(tree_, QStringList{name});
+  if (hooks.load) hooks.load();
+  hooks_.push_back(std::move(hooks));
+}
+
+void TPreferencesForm::ShowPage(QWidget* page) {
+  const int k = pages_->indexOf(page);
+  if (k >= 0) tree_->setCurrentItem(tree_->topLevelItem(k));
 }
 
 void TPreferencesForm::LoadControls() {
@@ -146,6 +153,8 @@ void TPreferencesForm::LoadControls() {
                              : "No secret store of the desktop is available: the password is kept for this session "
                                "only.");
   passwordNote_->setVisible(!secrets_.Persistent());
+  for (const PageHooks& h : hooks_)
+    if (h.load) h.load();
 }
 
 void TPreferencesForm::showEvent(QShowEvent* event) {
@@ -163,10 +172,13 @@ void TPreferencesForm::Ok() {
   const std::string port = Latin1(port_->text().trimmed());
   // The port is checked when it will be used, and whenever one is typed.
   if ((definedProxy_->isChecked() || !port.empty()) && !ValidProxyPort(port)) {
+    ShowPage(pages_->widget(1));
     Warn("The proxy port must be a whole number from 1 to 65535.");
     port_->setFocus();
     return;
   }
+  for (const PageHooks& h : hooks_)
+    if (h.check && !h.check()) return;
   tag_ = 1;
   stored_.options = definedProxy_->isChecked() ? 1 : 0;
   stored_.server = Latin1(server_->text());
@@ -174,6 +186,8 @@ void TPreferencesForm::Ok() {
   stored_.userName = Latin1(user_->text());
   stored_.basicAuthentication = basic_->isChecked();
   StoreProxyPassword(secrets_, password_->text().toStdString());
+  for (const PageHooks& h : hooks_)
+    if (h.accept) h.accept();
   if (OnAccepted) OnAccepted();
   accept();
 }

@@ -4,6 +4,7 @@
 // AddPage. The proxy password goes to the secret store, never to the settings.
 #include <QDialog>
 #include <functional>
+#include <vector>
 
 #include "platform/ProxySettings.h"
 
@@ -32,8 +33,17 @@ class TPreferencesForm : public QDialog {
   // Shows modally, on the "Internet" page when asked; returns the dialog's result.
   int ShowModal(bool internetPage = false);
 
+  // An added page's part in the dialog: its controls loaded on every show, checked on "OK" (false keeps the
+  // dialog open; the page has shown itself and said why) and its values taken once every check has passed.
+  struct PageHooks {
+    std::function<void()> load;
+    std::function<bool()> check;
+    std::function<void()> accept;
+  };
   // Adds a page with its node in the category tree, after those already there.
-  void AddPage(const QString& name, QWidget* page);
+  void AddPage(const QString& name, QWidget* page, PageHooks hooks = {});
+  // Selects the page's node in the tree.
+  void ShowPage(QWidget* page);
 
   // After "OK" has changed the stored choice (the settings are saved there).
   std::function<void()> OnAccepted;
@@ -69,6 +79,7 @@ class TPreferencesForm : public QDialog {
 
   SecretStore& secrets_;
   ProxySettings stored_;
+  std::vector<PageHooks> hooks_;
   int tag_ = 0;
   QTreeWidget* tree_ = nullptr;
   QStackedWidget* pages_ = nullptr;

@@ -178,8 +178,7 @@ int main(int argc, char** argv) {
   const bool cloudAtStart = options.overlays.find("cloud") != std::string::npos;
   weather.SwitchOnAtStart(nexradAtStart, cloudAtStart);
   ScreenShotWiring screenShots(mainform, maps);
-  // The mail relay's password lives beside the proxy password, in the secret store only.
-  screenShots.SetSmtpPasswordSource([&secrets] { return secrets.Read("smtppassword"); });
+  screenShots.UseMailSettingsOf(shell);
   splash->AddLine("Starting application...");
 
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {

@@ -10,7 +10,6 @@
 #include "globe/engine/Duded3.h"
 #include "globe/engine/GlobeAttributes.h"
 #include "globe/engine/GlobeCanvas.h"
-#include "platform/Settings.h"
 
 namespace skyloom {
 namespace {
@@ -30,13 +29,12 @@ ScreenShotTexts DefaultScreenShotTexts() {
   return {"www.skyloom.example", "Positions are approximate and delayed. Not for navigation."};
 }
 
-ScreenShotTexts ScreenShotTextsFrom(const Settings& settings) {
-  ScreenShotTexts t = DefaultScreenShotTexts();
-  const std::string web = settings.ReadString(setting::kGeneral, kShotWebAddressKey);
-  const std::string notice = settings.ReadString(setting::kGeneral, kShotNoticeKey);
-  if (!web.empty()) t.webAddress = web;
-  if (!notice.empty()) t.notice = notice;
-  return t;
+ScreenShotTexts WithDefaultTexts(ScreenShotTexts texts) {
+  const ScreenShotTexts defaults = DefaultScreenShotTexts();
+  auto blank = [](const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; };
+  if (blank(texts.webAddress)) texts.webAddress = defaults.webAddress;
+  if (blank(texts.notice)) texts.notice = defaults.notice;
+  return texts;
 }
 
 std::string ScreenShotCaption(const QDateTime& utc) {

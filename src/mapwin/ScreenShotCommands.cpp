@@ -16,7 +16,6 @@
 #include "globe/engine/GlobeCanvas.h"
 #include "platform/AsyncFetch.h"
 #include "platform/DebugLog.h"
-#include "platform/Settings.h"
 
 namespace skyloom {
 namespace {
@@ -63,11 +62,16 @@ ScreenShotDialogs QtScreenShotDialogs(QWidget* parent) {
   return d;
 }
 
-SmtpRelay MailRelayFrom(const Settings& settings) {
+std::string RelayUrl(const std::string& typed) {
+  std::string url = Trimmed(typed);
+  if (!url.empty() && url.find("://") == std::string::npos) url = "smtp://" + url;
+  return url;
+}
+
+SmtpRelay MailRelayFrom(const ScreenShotSettings& settings) {
   SmtpRelay relay;
-  relay.url = Trimmed(settings.ReadString(setting::kGeneral, kSmtpServerKey));
-  if (!relay.url.empty() && relay.url.find("://") == std::string::npos) relay.url = "smtp://" + relay.url;
-  relay.user = Trimmed(settings.ReadString(setting::kGeneral, kSmtpUserKey));
+  relay.url = RelayUrl(settings.smtpServer);
+  relay.user = Trimmed(settings.smtpUser);
   return relay;
 }
 
@@ -92,22 +96,25 @@ std::string ScreenShotTempName(const QDateTime& utc) {
   return "shot" + utc.toUTC().toString("yyyyMMddHHmmsszzz").toStdString() + ".gif";
 }
 
-ScreenShotCommands::ScreenShotCommands(std::function<TDuded3*()> activeGlobe, std::string home, Settings& settings,
-                                       AsyncFetch& background, ScreenShotDialogs dialogs, QObject* parent)
+ScreenShotCommands::ScreenShotCommands(std::function<TDuded3*()> activeGlobe, std::string home, AsyncFetch& background,
+                                       ScreenShotDialogs dialogs, QObject* parent)
     : QObject(parent),
       activeGlobe_(std::move(activeGlobe)),
       home_(std::move(home)),
-      settings_(settings),
       background_(background),
       dialogs_(std::move(dialogs)),
       clock_([] { return QDateTime::currentDateTimeUtc(); }) {}
 
 ScreenShotCommands::~ScreenShotCommands() { *closing_ = true; }
 
+ScreenShotSettings ScreenShotCommands::CurrentSettings() const {
+  return settings_ ? settings_() : ScreenShotSettings{};
+}
+
 QImage ScreenShotCommands::StampedActiveMap() {
   TDuded3* globe = activeGlobe_ ? activeGlobe_() : nullptr;
   if (!globe) return {};
-  return StampScreenShot(globe->Canvas().Image(), clock_(), ScreenShotTextsFrom(settings_));
+  return StampScreenShot(globe->Canvas().Image(), clock_(), WithDefaultTexts(CurrentSettings().texts));
 }
 
 std::string ScreenShotCommands::SaveScreenShotonDisk1Click() {
@@ -142,7 +149,8 @@ bool ScreenShotCommands::SendScreenShotbyEmail1Click() {
   std::error_code ec;
   std::filesystem::create_directories(temp, ec);
   const std::string file = temp + "/" + ScreenShotTempName(now);
-  SmtpRelay relay = MailRelayFrom(settings_);
+  const ScreenShotSettings settings = CurrentSettings();
+  SmtpRelay relay = MailRelayFrom(settings);
 
   if (relay.url.empty()) {
     // The desktop's mail program takes the file; it stays in Temp/ until the next start empties it.
@@ -168,7 +176,7 @@ bool ScreenShotCommands::SendScreenShotbyEmail1Click() {
   if (!to) return false;
   const auto text = dialogs_.askText("Enter a brief message to your friend.", kShotDefaultMessage);
   if (!text) return false;
-  MailMessage message = ScreenShotMail(*name, *from, *to, *text, file, ScreenShotTextsFrom(settings_).webAddress);
+  MailMessage message = ScreenShotMail(*name, *from, *to, *text, file, WithDefaultTexts(settings.texts).webAddress);
   if (const std::string problem = CheckMail(relay, message); !problem.empty()) {
     dialogs_.showError(problem);
     return false;
@@ -180,7 +188,8 @@ bool ScreenShotCommands::SendScreenShotbyEmail1Click() {
   }
   if (!relay.user.empty() && password_) relay.password = password_();
   relay.abort = [closing = closing_] { return closing->load(); };
-  if (status_) status_("Sending the screen shot to " + message.toAddress + "...");
+  // The status line ends each message with its own full stop.
+  if (status_) status_("Sending the screen shot to " + message.toAddress);
   background_.Run<std::string>(
       this,
       [relay, message] {
@@ -192,8 +201,10 @@ bool ScreenShotCommands::SendScreenShotbyEmail1Click() {
       },
       [this, to = message.toAddress](std::string error) {
         if (error.empty()) {
-          if (status_) status_("Screen shot sent to " + to + ".");
+          if (status_) status_("Screen shot sent to " + to);
         } else {
+          // The line must not go on saying it is sending.
+          if (status_) status_("The screen shot was not sent to " + to);
           Log("Screen shot e-mail: " + error);
           dialogs_.showError(error);
         }

@@ -22,12 +22,7 @@ std::string ProxyPassword() {
 }
 
 bool LoadProxyPassword(SecretStore& store, Settings& settings) {
-  bool saved = true;
-  if (settings.HasKey(setting::kGeneral, kProxyPasswordKey)) {
-    const std::string old = settings.ReadString(setting::kGeneral, kProxyPasswordKey);
-    if (!old.empty()) store.Write(kProxyPasswordKey, old);
-    saved = settings.EraseKey(setting::kGeneral, kProxyPasswordKey);
-  }
+  const bool saved = MoveSecretFromSettings(store, settings, kProxyPasswordKey);
   SetProxyPassword(store.Read(kProxyPasswordKey));
   return saved;
 }

@@ -5,6 +5,7 @@
 #include <qt6keychain/keychain.h>
 
 #include "platform/DebugLog.h"
+#include "platform/Settings.h"
 
 namespace skyloom {
 namespace {
@@ -103,6 +104,13 @@ void SecretStore::Write(const std::string& key, const std::string& value) {
     memory_.erase(key);
   else
     memory_[key] = value;
+}
+
+bool MoveSecretFromSettings(SecretStore& store, Settings& settings, const std::string& key) {
+  if (!settings.HasKey(setting::kGeneral, key)) return true;
+  const std::string old = settings.ReadString(setting::kGeneral, key);
+  if (!old.empty()) store.Write(key, old);
+  return settings.EraseKey(setting::kGeneral, key);
 }
 
 }  // namespace skyloom

@@ -42,4 +42,10 @@ class SecretStore {
   std::map<std::string, std::string> memory_;
 };
 
+class Settings;
+
+// A secret that an older version left in section "General" of the settings file under `key` is moved into the
+// store and erased from the file. Returns false when the file without it could not be saved.
+bool MoveSecretFromSettings(SecretStore& store, Settings& settings, const std::string& key);
+
 }  // namespace skyloom

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <memory>
 
 #include "platform/DebugLog.h"
@@ -41,11 +42,58 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool HostChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_';
+}
+
 }  // namespace
 
+std::string RelayAddressProblem(const std::string& url) {
+  const std::string form = "The mail relay must be written smtp://host[:port] or smtps://host[:port].";
+  std::string rest;
+  if (HasScheme(url, "smtp://")) rest = url.substr(7);
+  else if (HasScheme(url, "smtps://")) rest = url.substr(8);
+  else return form;
+  // Credentials in the address would sit in the settings file in the clear.
+  if (rest.find('@') != std::string::npos)
+    return "The mail relay's address must not hold a user name or password: they have boxes of their own.";
+  if (!rest.empty() && rest.back() == '/') rest.pop_back();
+  std::string host, port;
+  bool hasPort = false;
+  if (!rest.empty() && rest.front() == '[') {
+    const auto close = rest.find(']');
+    if (close == std::string::npos || close == 1) return form;
+    for (char c : rest.substr(1, close - 1))
+      if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return form;
+    host = rest.substr(0, close + 1);
+    if (close + 1 < rest.size()) {
+      if (rest[close + 1] != ':') return form;
+      hasPort = true;
+      port = rest.substr(close + 2);
+    }
+  } else {
+    const auto colon = rest.find(':');
+    host = rest.substr(0, colon);
+    if (colon != std::string::npos) {
+      hasPort = true;
+      port = rest.substr(colon + 1);
+    }
+    for (char c : host)
+      if (!HostChar(c)) return form;
+  }
+  if (host.empty()) return form;
+  if (hasPort) {
+    bool digits = !port.empty() && port.size() <= 5;
+    for (char c : port) digits = digits && c >= '0' && c <= '9';
+    if (!digits || std::stol(port) < 1 || std::stol(port) > 65535)
+      return "The mail relay's port must be a whole number from 1 to 65535.";
+  }
+  return {};
+}
+
 std::string CheckMail(const SmtpRelay& relay, const MailMessage& m) {
-  if (!HasScheme(relay.url, "smtp://") && !HasScheme(relay.url, "smtps://"))
-    return "The mail relay must be an smtp:// or smtps:// address.";
+  if (std::string problem = RelayAddressProblem(relay.url); !problem.empty()) return problem;
   if (StripHeaderBreaks(m.fromName).empty() || m.fromAddress.empty() || m.toAddress.empty())
     return "A name, a sender and a recipient are needed.";
   if (!IsMailAddress(m.fromAddress)) return "'" + StripHeaderBreaks(m.fromAddress) + "' is not an e-mail address.";

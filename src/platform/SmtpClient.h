@@ -32,6 +32,11 @@ inline constexpr const char* kSmtpConnectError = "Could not connect to SMTP serv
 // address is blank or an address is not one, or when the relay address is not smtp:// or smtps://.
 std::string SendMail(const SmtpRelay& relay, const MailMessage& message);
 
+// Empty when `url` is a relay address this client takes: "smtp://" or "smtps://", a host name or address
+// (IPv6 in brackets), an optional port from 1 to 65535 and nothing else (no credentials, path or query).
+// Otherwise the text for the user.
+std::string RelayAddressProblem(const std::string& url);
+
 // The checks SendMail makes before connecting; empty when the message may be sent.
 std::string CheckMail(const SmtpRelay& relay, const MailMessage& message);
 

@@ -14,12 +14,17 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <deque>
 #include <filesystem>
+#include <optional>
 #include <set>
 
+#include "app/EmailPreferencesPage.h"
+#include "app/LocateWiring.h"
 #include "app/MainSettings.h"
 #include "app/MapsWiring.h"
 #include "app/SettingsTable.h"
+#include "app/ScreenShotWiring.h"
 #include "app/ShellDialogs.h"
 #include "app/TPreferencesForm.h"
 #include "app/TConnectionProblemForm.h"
@@ -34,11 +39,15 @@
 #include "lists/SearchPage.h"
 #include "lists/TAdvaForm.h"
 #include "mapwin/MapFiles.h"
+#include "mapwin/ScreenShotCommands.h"
 #include "platform/AppPaths.h"
 #include "platform/HttpFetch.h"
+#include "platform/ProxySettings.h"
 #include "platform/SecretStore.h"
 #include "platform/Settings.h"
+#include "tests/platform/FakeSecretBackend.h"
 #include "tests/platform/ReadOnlyFolder.h"
+#include "tests/platform/SmtpSink.h"
 
 namespace skyloom {
 namespace {
@@ -127,19 +136,23 @@ TEST(SettingsWalk, ListsAreAppliedBeforeTextsAndOneSaveWritesEveryRow) {
   EXPECT_EQ(FileText(file), before);
 }
 
-// The main window with its modules, maps and dialogs as main() wires them (no server, secrets in memory).
+// The main window with its modules, maps and dialogs as main() wires them (no server; secrets in `ring`, or in
+// memory without one).
 struct ProgramRun {
-  explicit ProgramRun(const std::string& home)
+  explicit ProgramRun(const std::string& home, test::FakeKeyring* ring = nullptr)
       : basemodu(home + "data/", &form.Status()),
         worker(mod, offline, MainThreadHandOver(&form, [](TSync_params_mensagem&) {})),
-        maps(form, form.MdiArea(), mod, home, [this] { return form.ListsPanel(); }, [this] { return form.Filters(); }) {
+        maps(form, form.MdiArea(), mod, home, [this] { return form.ListsPanel(); }, [this] { return form.Filters(); }),
+        secrets(ring ? std::make_unique<test::FakeBackend>(*ring) : nullptr) {
     form.AttachModules(basemodu, worker, offline);
+    locate = std::make_unique<LocateWiring>(form, maps);
     shell = std::make_unique<ShellDialogs>(form, maps, mod, secrets, Settings::Instance(), home);
   }
   ~ProgramRun() {
     form.close();
     FinishWorker(worker, std::chrono::seconds(10));
     shell.reset();
+    SetProxyPassword("");
   }
   Tfligmodu mod;
   Tmainform form{mod};
@@ -147,7 +160,8 @@ struct ProgramRun {
   Offline offline;
   TDownloadWorker worker;
   MapsWiring maps;
-  SecretStore secrets{nullptr};
+  SecretStore secrets;
+  std::unique_ptr<LocateWiring> locate;
   std::unique_ptr<ShellDialogs> shell;
 };
 
@@ -170,7 +184,8 @@ const char* const kExpectedKeys[] = {
     "combobox40itemstext", "combobox41itemstext", "combobox42itemstext", "combobox43itemstext",
     "combobox44itemstext", "combobox2itemindex", "combobox4itemindex", "combobox5itemindex", "combobox7itemindex",
     "combobox8itemindex", "checkbox7checked", "combobox6text", "showtip", "proxyoptions", "proxyserver",
-    "proxyport", "proxyusername", "basicauthetication", "map1", "map2", "map3", "map4", "map5"};
+    "proxyport", "proxyusername", "basicauthetication", "map1", "map2", "map3", "map4", "map5", "smtpserver",
+    "smtpuser", "shotwebaddress", "shotnotice", "comboboxLocate", "comboboxLocatetext"};
 
 // A value for row `n` that is not its default and that its control can hold.
 std::string ValueFor(const SettingBinding& row, int n) {
@@ -192,7 +207,7 @@ TEST_F(MainSettingsTest, EveryKeyOfTheTableIsWrittenAndReadBack) {
     std::set<std::string> keys;
     for (const SettingBinding& row : table) EXPECT_TRUE(keys.insert(row.key).second) << "twice: " << row.key;
     for (const char* key : kExpectedKeys) EXPECT_TRUE(keys.count(key)) << "missing: " << key;
-    EXPECT_FALSE(keys.count("proxypassword"));
+    for (const char* secret : {"proxypassword", "smtppassword"}) EXPECT_FALSE(keys.count(secret)) << secret;
 
     Settings& s = Settings::Instance();
     {
@@ -215,6 +230,10 @@ TEST_F(MainSettingsTest, EveryKeyOfTheTableIsWrittenAndReadBack) {
     EXPECT_EQ(run.form.ListsPanel()->ComboBox10()->count(), 2);
     EXPECT_EQ(run.maps.Files().Recent().At(0), written["map1"]);
     EXPECT_EQ(run.shell->Preferences().Stored().server, written["proxyserver"]);
+    EXPECT_EQ(run.shell->ScreenShots().smtpServer, written["smtpserver"]);
+    EXPECT_EQ(run.shell->ScreenShots().texts.notice, written["shotnotice"]);
+    EXPECT_EQ(run.locate->ComboBoxLocate()->currentText().toStdString(), written["comboboxLocatetext"]);
+    EXPECT_EQ(run.locate->ComboBoxLocate()->count(), 2);
 
     std::error_code ec;
     fs::remove(home_ + "settings.ini", ec);
@@ -245,11 +264,99 @@ TEST_F(MainSettingsTest, ARecentMapSavesTheSettingsAndTheHistoryDeletionKeepsThe
   EXPECT_EQ(airline->count(), 1);
   prefs.Ask = [](const QString&) { return true; };
   run.form.AdvaForm()->ComboBox53()->addItem("B738");
+  QComboBox* locate = run.locate->ComboBoxLocate();
+  locate->addItem("EGLL");
+  locate->setEditText("LONDON");
   prefs.DeleteHistoryButton()->click();
   EXPECT_EQ(airline->count(), 0);
   EXPECT_EQ(airline->currentText(), "DLH");
   EXPECT_EQ(run.form.ListsPanel()->Search()->ComboBox40()->count(), 0);
   EXPECT_EQ(run.form.AdvaForm()->ComboBox53()->count(), 0);
+  EXPECT_EQ(locate->count(), 0);
+  EXPECT_EQ(locate->currentText(), "LONDON");
+}
+
+// The e-mail page through the whole program: "OK" saves relay and user to the settings file and the password to
+// the secret store only; after a restart the page shows them again and the e-mail command sends with them.
+TEST_F(MainSettingsTest, TheEmailPageSurvivesARestartAndReachesTheMailCommand) {
+  test::FakeKeyring ring;
+  test::SmtpSink sink;
+  auto fill = [](ProgramRun& run, const std::string& server, const char* user, const char* password) {
+    TPreferencesForm& prefs = run.shell->Preferences();
+    EmailPreferencesPage& page = run.shell->EmailPage();
+    prefs.show();
+    prefs.ShowPage(&page);
+    page.SmtpServer()->setText(QString::fromStdString(server));
+    page.SmtpUser()->setText(user);
+    page.SmtpPassword()->setText(password);
+    prefs.OkButton()->click();
+    EXPECT_FALSE(prefs.isVisible());
+  };
+  {
+    ProgramRun run(home_, &ring);
+    run.shell->StartUp();
+    run.shell->Welcome().hide();
+    fill(run, sink.Url(), "ann", "s3cret-pw");
+  }
+  const std::string file = FileText(home_ + "settings.ini");
+  EXPECT_NE(file.find("smtpserver=" + sink.Url() + "\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("smtpuser=ann\n"), std::string::npos) << file;
+  EXPECT_EQ(file.find("s3cret-pw"), std::string::npos) << file;
+  EXPECT_EQ(ring.secrets.at(kSmtpPasswordKey), "s3cret-pw");
+  Settings::Instance().WriteString("General", kShotWebAddressKey, "https://maps.example.test");
+
+  ProgramRun run(home_, &ring);
+  run.shell->StartUp();
+  run.shell->Welcome().hide();
+  TPreferencesForm& prefs = run.shell->Preferences();
+  EmailPreferencesPage& page = run.shell->EmailPage();
+  prefs.show();
+  EXPECT_EQ(page.SmtpServer()->text().toStdString(), sink.Url());
+  EXPECT_EQ(page.SmtpUser()->text(), "ann");
+  EXPECT_EQ(page.SmtpPassword()->text(), "s3cret-pw");
+  prefs.hide();
+
+  ScreenShotWiring shots(run.form, run.maps);
+  shots.UseMailSettingsOf(*run.shell);
+  std::deque<std::string> answers;
+  std::vector<std::string> errors;
+  ScreenShotDialogs dialogs;
+  dialogs.askText = [&answers](const std::string&, const std::string&) -> std::optional<std::string> {
+    if (answers.empty()) return std::nullopt;
+    std::string a = answers.front();
+    answers.pop_front();
+    return a;
+  };
+  dialogs.showError = [&errors](const std::string& e) { errors.push_back(e); };
+  shots.Commands().SetDialogs(dialogs);
+  run.maps.OpenStartMap();
+  auto send = [&]() -> std::optional<std::string> {
+    answers = {"Ann", "ann@example.org", "bob@example.net", "Hello"};
+    std::optional<std::string> result;
+    QEventLoop loop;
+    QObject::connect(&shots.Commands(), &ScreenShotCommands::MailFinished, &loop, [&](const QString& e) {
+      result = e.toStdString();
+      loop.quit();
+    });
+    if (!shots.Commands().SendScreenShotbyEmail1Click()) return std::nullopt;
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return result;
+  };
+  // With a user name the relay must encrypt; the sink does not, so nothing goes, the password least of all.
+  EXPECT_EQ(send(), std::optional<std::string>("The SMTP server offers no encryption; the password is not sent."));
+  // Without one the message goes through the relay of the settings, with their web address.
+  fill(run, sink.Url(), "", "");
+  EXPECT_EQ(send(), std::optional<std::string>(""));
+  const auto sessions = sink.Sessions();
+  ASSERT_EQ(sessions.size(), 2u);
+  for (const auto& session : sessions)
+    for (const std::string& c : session.commands) EXPECT_EQ(c.find("AUTH"), std::string::npos) << c;
+  EXPECT_TRUE(sessions[0].data.empty());
+  EXPECT_NE(test::ParseMail(sessions[1].data).text.find("For more information go to https://maps.example.test\r\n"),
+            std::string::npos);
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(ring.secrets.count(kSmtpPasswordKey), 0u);
 }
 
 TEST_F(MainSettingsTest, TheConnectionDialogShowsOnceOnTheFirstFailureWithARealDisplayOnly) {

@@ -1,6 +1,6 @@
 // The client against a settings file filled with every key the user's work lives in: closed with SIGTERM it
-// writes the file back as it found it, except for what a start rewrites, and the proxy password leaves the file
-// for the secret store (in memory here: the test session has no secret service). A configuration folder that
+// writes the file back as it found it, except for what a start rewrites, and the proxy and SMTP passwords leave the
+// file for the secret store (in memory here: the test session has no secret service). A configuration folder that
 // cannot be written keeps its file, and the failure is reported.
 #include <gtest/gtest.h>
 
@@ -41,6 +41,7 @@ const char* const kFilled =
     "combobox7itemindex=5\n"
     "combobox8itemindex=6\n"
     "comboboxLocate=LONDON\\nPARIS\\n\n"
+    "comboboxLocatetext=PARIS\n"
     "edit1text=UAL\n"
     "extentsfile=USA.ml3\n"
     "filter1=/filters/one.flt\n"
@@ -56,7 +57,12 @@ const char* const kFilled =
     "proxyserver=proxy.invalid\n"
     "proxyusername=pilot\n"
     "QVTRpath=/somewhere/else/\n"
+    "shotnotice=Our notice line\n"
+    "shotwebaddress=https://maps.example.test\n"
     "showtip=0\n"
+    "smtppassword=mail-pw-old\n"
+    "smtpserver=smtps://mail.example.test:465\n"
+    "smtpuser=pilot@example.test\n"
     "\n"
     "[History]\n"
     "filter2=/filters/two.flt\n"
@@ -120,15 +126,16 @@ TEST_F(SettingsE2e, AFilledSettingsFileComesBackAsItWasWithoutThePassword) {
   runAndClose();
 
   const std::string after = ReadFile(Config());
-  EXPECT_EQ(after.find("pa55-old"), std::string::npos) << after;
+  for (const char* password : {"pa55-old", "mail-pw-old"}) EXPECT_EQ(after.find(password), std::string::npos) << after;
   fs::path copy = root_ / "before.ini";
   std::ofstream(copy) << kFilled;
   Values before = Read(copy, kFilled);
   // What a start rewrites: the program folder, the side panel's page (it always opens on the first), and the
-  // password moved to the secret store.
+  // two passwords moved to the secret store.
   before[{"General", "QVTRpath"}] = Home().string() + "/";
   before[{"General", "inspectorbar1activepageindex"}] = "0";
   before.erase({"General", "proxypassword"});
+  before.erase({"General", "smtppassword"});
   EXPECT_EQ(Read(Config(), after), before) << after;
 
   // The file is written from the controls, not copied: keys taken away come back with their defaults.

@@ -104,6 +104,36 @@ TEST_F(SecretStoreTest, AnOldPasswordMovesFromTheSettingsFileIntoTheStore) {
   }
 }
 
+// The mail relay's password follows the proxy password's rules, under its own key of the same service.
+TEST_F(SecretStoreTest, TheSmtpPasswordLivesInTheStoreAndAnOldOneLeavesTheFile) {
+  const char* const key = "smtppassword";
+  const fs::path file = dir_ / "8.ini";
+  for (bool available : {true, false}) {
+    SCOPED_TRACE(available ? "store" : "memory");
+    {
+      Settings old(file.string());
+      old.WriteString("General", "smtpserver", "smtps://mail.example.test");
+      old.WriteString("General", key, "mail-old");
+    }
+    FakeKeyring ring;
+    ring.available = available;
+    ring.secrets[kProxyPasswordKey] = "proxy";
+    SecretStore store(std::make_unique<FakeBackend>(ring));
+    Settings settings(file.string());
+    ASSERT_TRUE(MoveSecretFromSettings(store, settings, key));
+    EXPECT_EQ(store.Read(key), "mail-old");
+    EXPECT_EQ(ring.secrets.count(key), available ? 1u : 0u);
+    const std::string text = FileText(file);
+    EXPECT_EQ(text.find("mail-old"), std::string::npos) << text;
+    EXPECT_NE(text.find("smtpserver=smtps://mail.example.test"), std::string::npos) << text;
+    // Nothing to move: the file is left alone and the store keeps what it has.
+    store.Write(key, "newer");
+    ASSERT_TRUE(MoveSecretFromSettings(store, settings, key));
+    EXPECT_EQ(store.Read(key), "newer");
+    if (available) EXPECT_EQ(ring.secrets.at(kProxyPasswordKey), "proxy");
+  }
+}
+
 TEST_F(SecretStoreTest, TheStoredPasswordIsCachedAtStartAndReplacedByTheAcceptedOne) {
   FakeKeyring ring;
   ring.secrets[kProxyPasswordKey] = "kept";

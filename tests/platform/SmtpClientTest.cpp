@@ -125,6 +125,45 @@ TEST_F(SmtpClientTest, OnlySmtpRelaysAreUsed) {
   EXPECT_EQ(sink_.Connections(), 0);
 }
 
+TEST(SmtpRelayAddress, OnlyAHostAndAPortAreTaken) {
+  const std::string form = "The mail relay must be written smtp://host[:port] or smtps://host[:port].";
+  const std::string port = "The mail relay's port must be a whole number from 1 to 65535.";
+  const std::string credentials =
+      "The mail relay's address must not hold a user name or password: they have boxes of their own.";
+  const struct {
+    const char* url;
+    const std::string& problem;
+  } cases[] = {
+      {"smtp://mail.example.org", {}},
+      {"smtp://mail.example.org:587", {}},
+      {"smtps://mail.example.org:465/", {}},
+      {"smtp://127.0.0.1:1", {}},
+      {"smtp://[::1]:2525", {}},
+      {"smtp://relay_1.example", {}},
+      {"smtp://mail.example.org:65535", {}},
+      {"http://mail.example.org", form},
+      {"SMTP://mail.example.org", form},
+      {"mail.example.org", form},
+      {"smtp://", form},
+      {"smtp://:25", form},
+      {"smtp://mail example.org", form},
+      {"smtp://mail.example.org/path", form},
+      {"smtp://mail.example.org?x=1", form},
+      {"smtp://mail.example.org\r\nRCPT", form},
+      {"smtp://[::1", form},
+      {"smtp://[::1]x", form},
+      {"smtp://mail.example.org:0", port},
+      {"smtp://mail.example.org:65536", port},
+      {"smtp://mail.example.org:", port},
+      {"smtp://mail.example.org:25x", port},
+      {"smtp://mail.example.org:-1", port},
+      {"smtp://mail.example.org:99999999999999999999", port},
+      {"smtp://ann:secret@mail.example.org", credentials},
+      {"smtps://ann@mail.example.org:465", credentials},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RelayAddressProblem(c.url), c.problem) << c.url;
+}
+
 TEST_F(SmtpClientTest, ASendWaitingOnASilentRelayEndsWhenAborted) {
   // A relay that takes the connection and never greets.
   const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
