@@ -125,7 +125,6 @@ MainSettings::MainSettings(Tmainform& main, MapFiles& maps, TPreferencesForm& pr
   // The place search box of the tool bar.
   if (QComboBox* locate = main.findChild<QComboBox*>("ComboBoxLocate")) {
     t.Items("comboboxLocate", locate);
-    t.Text("comboboxLocatetext", locate);
   }
 
   // The search page: criteria with their lists, the state filter, the flight identifier and the sort keys.

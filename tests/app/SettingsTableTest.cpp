@@ -185,7 +185,7 @@ const char* const kExpectedKeys[] = {
     "combobox44itemstext", "combobox2itemindex", "combobox4itemindex", "combobox5itemindex", "combobox7itemindex",
     "combobox8itemindex", "checkbox7checked", "combobox6text", "showtip", "proxyoptions", "proxyserver",
     "proxyport", "proxyusername", "basicauthetication", "map1", "map2", "map3", "map4", "map5", "smtpserver",
-    "smtpuser", "shotwebaddress", "shotnotice", "comboboxLocate", "comboboxLocatetext"};
+    "smtpuser", "shotwebaddress", "shotnotice", "comboboxLocate"};
 
 // A value for row `n` that is not its default and that its control can hold.
 std::string ValueFor(const SettingBinding& row, int n) {
@@ -232,7 +232,6 @@ TEST_F(MainSettingsTest, EveryKeyOfTheTableIsWrittenAndReadBack) {
     EXPECT_EQ(run.shell->Preferences().Stored().server, written["proxyserver"]);
     EXPECT_EQ(run.shell->ScreenShots().smtpServer, written["smtpserver"]);
     EXPECT_EQ(run.shell->ScreenShots().texts.notice, written["shotnotice"]);
-    EXPECT_EQ(run.locate->ComboBoxLocate()->currentText().toStdString(), written["comboboxLocatetext"]);
     EXPECT_EQ(run.locate->ComboBoxLocate()->count(), 2);
 
     std::error_code ec;

@@ -41,7 +41,6 @@ const char* const kFilled =
     "combobox7itemindex=5\n"
     "combobox8itemindex=6\n"
     "comboboxLocate=LONDON\\nPARIS\\n\n"
-    "comboboxLocatetext=PARIS\n"
     "edit1text=UAL\n"
     "extentsfile=USA.ml3\n"
     "filter1=/filters/one.flt\n"
