@@ -16,6 +16,7 @@
 
 #include "globe/engine/Duded3.h"
 #include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
 #include "mapwin/MapLayers.h"
 #include "mapwin/ReferenceGlobeLookup.h"
 
@@ -109,6 +110,35 @@ void BM_CountryObjectAtLL(benchmark::State& state) {
 }
 BENCHMARK(BM_CountryObjectAtLL);
 
+// The states layer: the engine's look-up (extent test, then the polygon for the objects whose extent holds the
+// point) against a plain walk over the objects' extents that never looks at a polygon.
+void BM_StateObjectAtLL(benchmark::State& state) {
+  if (!HaveData(state)) return;
+  TGlobeLayer* states = Shared().globe1.GetLayer(REF_LAYER_STATES);
+  const auto& points = Points();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(states->ObjectAtLL(points[i].Long, points[i].Lat));
+    i = (i + 1) % points.size();
+  }
+}
+BENCHMARK(BM_StateObjectAtLL);
+
+void BM_StateExtentScan(benchmark::State& state) {
+  if (!HaveData(state)) return;
+  TGlobeLayer* states = Shared().globe1.GetLayer(REF_LAYER_STATES);
+  const auto& points = Points();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const TGlobePoint p{points[i].Long, points[i].Lat, 0};
+    int holding = 0;
+    for (TGlobeObject* o : states->Objects()) holding += o->ExtentTest(p) > 0;
+    benchmark::DoNotOptimize(holding);
+    i = (i + 1) % points.size();
+  }
+}
+BENCHMARK(BM_StateExtentScan);
+
 void BM_PlaceSearchFirst(benchmark::State& state) {
   if (!HaveData(state)) return;
   TDuded3& globe1 = Shared().globe1;
@@ -139,6 +169,8 @@ int main(int argc, char** argv) {
                  "BM_TimeZoneOffsetCached", "BM_ZoneObjectAtLL", "<=4");
   ReportCpuRatio(reporter, "localtime_country_lookup_vs_zone_lookup", "ObjectAtLL on countries / on zones",
                  "BM_CountryObjectAtLL", "BM_ZoneObjectAtLL", "-");
+  ReportCpuRatio(reporter, "localtime_state_lookup_vs_extent_scan", "ObjectAtLL on states / scanning their extents",
+                 "BM_StateObjectAtLL", "BM_StateExtentScan", "<=4");
   const auto first = reporter.cpuMs.find("BM_PlaceSearchFirst");
   const auto second = reporter.cpuMs.find("BM_PlaceSearchSecond");
   if (first != reporter.cpuMs.end() && second != reporter.cpuMs.end() && second->second > 0) {

@@ -31,6 +31,8 @@
 #include "mapwin/MapLayers.h"
 #include "mapwin/MapPointer.h"
 #include "mapwin/MapView.h"
+#include "mapwin/PointerTexts.h"
+#include "mapwin/ReferenceGlobeLookup.h"
 #include "refdata/ReferenceData.h"
 
 namespace {
@@ -100,7 +102,8 @@ struct Scene {
     view.SetHost(host.get());
     pointer = std::make_unique<MapPointer>(*host, &referenceGlobe);
     pointer->store = &flights.Store;
-    pointer->referenceData = &ref;
+    lookup = std::make_unique<ReferenceGlobeLookup>(referenceGlobe, g_home);
+    WirePointerTexts(*pointer, ref, lookup->LocalTime());
     ref.DataModuleCreate();
     frame = std::make_unique<QImage>(kWidth, kHeight, QImage::Format_RGB32);
     for (int pass = 0; pass < 2; ++pass) {
@@ -121,6 +124,7 @@ struct Scene {
   ReferenceData ref{g_home + "data"};
   std::unique_ptr<StoreDrawHost> drawHost;
   std::unique_ptr<BenchPointerHost> host;
+  std::unique_ptr<ReferenceGlobeLookup> lookup;
   std::unique_ptr<MapPointer> pointer;
   std::unique_ptr<QImage> frame;
   int inFlight = 0;

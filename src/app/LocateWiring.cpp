@@ -36,6 +36,10 @@ LocateWiring::LocateWiring(Tmainform& main, MapsWiring& maps) : main_(main) {
   }
   QObject::connect(box_->lineEdit(), &QLineEdit::returnPressed, box_, [this] { EnterPressed(); });
   QObject::connect(button_, &QAction::triggered, box_, [this] { Locate(); });
+  if (auto* search = main.findChild<QAction*>("SearchPlaces1")) {
+    search->setEnabled(true);
+    QObject::connect(search, &QAction::triggered, box_, [this] { SearchPlaces(); });
+  }
 
   MapWindowSet& set = maps.Maps();
   PlaceLocatorHooks hooks;
@@ -66,6 +70,13 @@ void LocateWiring::EnterPressed() {
     box_->setCurrentIndex(at);
   }
   Locate();
+}
+
+void LocateWiring::SearchPlaces() {
+  if (auto* bar = main_.findChild<QToolBar*>("AdvToolBar1"); bar && bar->isHidden()) bar->show();
+  main_.activateWindow();
+  box_->setFocus(Qt::ShortcutFocusReason);
+  box_->lineEdit()->selectAll();
 }
 
 void LocateWiring::Locate() { locator_->Locate(box_->currentText().toLatin1().toStdString()); }

@@ -25,6 +25,9 @@ class LocateWiring {
   void EnterPressed();
   // AdvToolBarButton8Click.
   void Locate();
+  // "Search Places..." of the Tools menu: the search box is where places are searched, so the command brings its
+  // toolbar back when hidden and puts the focus in the box with its text selected; Enter then locates.
+  void SearchPlaces();
 
  private:
   Tmainform& main_;

@@ -20,11 +20,10 @@
 #include "app/WeatherWiring.h"
 #include "flightdata/FlightStore.h"
 #include "platform/DateTime.h"
-#include "refdata/LocalTime.h"
-#include "refdata/CoordinateText.h"
 #include "mapwin/ReferenceGlobeLookup.h"
 #include "mapwin/PointerPanels.h"
 #include "mapwin/MapPointer.h"
+#include "mapwin/PointerTexts.h"
 #include "mapwin/WeatherOverlays.h"
 #include "app/SplashWindow.h"
 #include "app/Tbasemodu.h"
@@ -132,28 +131,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   splash->AddLine(VersionText());
-  // The flight bar names airlines, airports, aircraft and sources.
-  maps.Maps().Pointer().referenceData = &basemodu->Reference();
-  {
-    // The coordinate texts and the local times of the flight bar and the status line.
-    PointerTextHooks& hooks = maps.Maps().Pointer().hooks;
-    hooks.LatitudeText = [](double degrees) { return LatitudeText(degrees); };
-    hooks.LongitudeText = [](double degrees) { return LongitudeText(degrees); };
-    MapWindowSet* set = &maps.Maps();
-    const ReferenceData* reference = &basemodu->Reference();
-    const auto localTime = [&fligmodu, set, reference](int line, bool departure) -> std::string {
-      const FlightStore& store = fligmodu.Store;
-      if (line < 0 || line >= store.Count()) return {};
-      LocalTimeRules& rules = set->ReferenceLookup().LocalTime();
-      const auto t = departure
-                         ? LocalActualDeparture(rules, *reference, store.ActualDeparture(line), store.Origin(line), NowUtc())
-                         : LocalEstimatedArrival(rules, *reference, store.EstimatedArrival(line),
-                                                 store.Destination(line), NowUtc());
-      return t ? FormatUtc(*t, "hh:nn") : std::string();
-    };
-    hooks.LocalActualDeparture = [localTime](int line) { return localTime(line, true); };
-    hooks.LocalEstimatedArrival = [localTime](int line) { return localTime(line, false); };
-  }
+  // The flight bar names airlines, airports, aircraft and sources and gives local times; the status line and the
+  // navaid box give coordinates.
+  WirePointerTexts(maps.Maps().Pointer(), basemodu->Reference(), maps.Maps().ReferenceLookup().LocalTime());
 
   // Each request has its own client; a request still running when the window closes is abandoned.
   CurlHttpFetcher fetcher(

@@ -36,10 +36,10 @@ TGlobeLayer* ReferenceGlobeLookup::RefLayer(int index) const {
   return index < globe1_.LayerCount() ? globe1_.GetLayer(index) : nullptr;
 }
 
-std::optional<std::string> ReferenceGlobeLookup::TitleAt(int layer, const GUPoint& position) const {
+std::optional<std::string> ReferenceGlobeLookup::TitleAt(int layer, const GUPoint& position) {
   TGlobeLayer* l = RefLayer(layer);
   if (!l) return std::nullopt;
-  TGlobeObject* o = l->ObjectAtLL(position.Long, position.Lat);
+  TGlobeObject* o = grids_.at(static_cast<std::size_t>(layer)).ObjectAtLL(*l, position.Long, position.Lat);
   if (!o) return std::nullopt;
   return o->Title();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mapwin/GeoHitGrid.h"
 #include "refdata/LocalTime.h"
 #include "refdata/PlaceSearch.h"
 #include "refdata/PositionLookup.h"
@@ -34,11 +35,14 @@ class ReferenceGlobeLookup : public PositionLookup, public PlaceLayers {
 
  private:
   TGlobeLayer* RefLayer(int index) const;
-  std::optional<std::string> TitleAt(int layer, const GUPoint& position) const;
+  std::optional<std::string> TitleAt(int layer, const GUPoint& position);
 
   TDuded3& globe1_;
   std::string home_;
   LocalTimeRules rules_;
+  // Time zones, states and countries by extent cells: one local time asks up to three layers, and a walk over
+  // every state's extent costs more than the polygon tests of the few that could hold the point.
+  std::array<GeoHitGrid, 3> grids_;
   std::array<std::optional<std::vector<PlaceObject>>, 5> places_;
 };
 

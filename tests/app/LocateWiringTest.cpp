@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 
 #include "AppTestSupport.h"
 #include <QComboBox>
@@ -72,6 +73,53 @@ TEST(LocateWiring, EnterKeepsASortedListAndLocatesOnlyWithAMapWindow) {
   locate.AdvToolBarButton8()->trigger();
   EXPECT_EQ(form.Panels()->PanelText(1), "No Locations found.");  // the status line ends each message with "."
   EXPECT_EQ(box->count(), 3);  // the button does not add to the list
+}
+
+TEST(LocateWiring, SearchPlacesPutsTheFocusInTheSearchBoxWhoseEnterLocates) {
+  App();
+  QTemporaryDir temp;
+  const std::string home = temp.path().toStdString() + "/";
+  apptest::MakeFixtureHome(home);
+
+  Tfligmodu mod;
+  Tmainform form(mod);
+  MapsWiring maps(form, form.MdiArea(), mod, home, [&form] { return form.ListsPanel(); },
+                  [&form] { return form.Filters(); });
+  Tbasemodu basemodu(home + "data/", &form.Status());
+  Offline offline;
+  TDownloadWorker worker(mod, offline, MainThreadHandOver(&form, [](TSync_params_mensagem&) {}));
+  form.AttachModules(basemodu, worker, offline);
+  QAction* search = form.findChild<QAction*>("SearchPlaces1");
+  ASSERT_NE(search, nullptr);
+  EXPECT_FALSE(search->isEnabled()) << "nothing to search with before the search box exists";
+  LocateWiring locate(form, maps);
+  EXPECT_TRUE(search->isEnabled());
+
+  form.show();
+  QToolBar* bar = form.findChild<QToolBar*>("AdvToolBar1");
+  bar->hide();
+  QComboBox* box = locate.ComboBoxLocate();
+  box->setEditText("old text");
+  maps.OpenStartMap();
+  QApplication::processEvents();  // the new map window takes the focus first
+  search->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_TRUE(box->lineEdit()->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+  EXPECT_EQ(box->lineEdit()->selectedText(), "old text");
+
+  // What the user types replaces the old text; Enter locates and keeps the text in the list.
+  QWidget* typed = QApplication::focusWidget();
+  ASSERT_NE(typed, nullptr);
+  for (const char c : std::string("ZZZZ")) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QString(QChar(c)));
+    QApplication::sendEvent(typed, &press);
+  }
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(typed, &enter);
+  EXPECT_EQ(box->currentText(), "ZZZZ");
+  EXPECT_EQ(box->findText("ZZZZ"), 0);
+  EXPECT_EQ(form.Panels()->PanelText(1), "No Locations found.");
 }
 
 }  // namespace

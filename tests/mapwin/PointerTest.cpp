@@ -25,6 +25,10 @@
 #include "mapwin/MapListsSide.h"
 #include "mapwin/MapWindowSet.h"
 #include "mapwin/PointerPanels.h"
+#include "mapwin/PointerTexts.h"
+#include "mapwin/ReferenceGlobeLookup.h"
+#include "refdata/LocalTime.h"
+#include "refdata/ReferenceData.h"
 #include "mapwin/TglobForm.h"
 #include "MapwinTestSupport.h"
 
@@ -196,6 +200,7 @@ class PointerWindowTest : public ::testing::Test {
   int token = 0;
   int selections = 0;
   int mapMenus = 0;
+  ReferenceData reference{home.Data()};
 };
 
 TEST_F(PointerWindowTest, HundredMovesOverOneFlightSelectItOnceAndShowItsBar) {
@@ -270,6 +275,23 @@ TEST_F(PointerWindowTest, StatusLineTellsCountryStateElevationAndCoordinates) {
   const QPoint kansas = PixelOf(form, -98, 38);
   maps->PointerMoved(*form, 0, kansas.x(), kansas.y());
   EXPECT_EQ(Status(form), "USA   -  Kansas  - 0 FT LAT LON     ");
+}
+
+TEST_F(PointerWindowTest, OffTheGlobeTheStatusLineIsEmpty) {
+  TglobForm* form = Open();
+  WirePointerTexts(maps->Pointer(), reference, maps->ReferenceLookup().LocalTime());
+  TDuded3& globe = form->View().Globe();
+  // A whole sphere far away: the window's corner shows space.
+  globe.SetProjection(TGlobeProjection::gpSpherical);
+  globe.SetAltitude(globe.Altitude() * 8);
+  form->Globe->grab();
+  const QPoint land = PixelOf(form, -98, 38);
+  maps->PointerMoved(*form, 0, land.x(), land.y());
+  EXPECT_NE(Status(form).find("N3"), std::string::npos) << Status(form);
+  TGlobePoint p;
+  ASSERT_FALSE(globe.ScreenToLL(1, 1, p)) << "the corner should be off the globe";
+  maps->PointerMoved(*form, 0, 1, 1);
+  EXPECT_EQ(Status(form), "");
 }
 
 TEST_F(PointerWindowTest, AirportBoxAndFlightBarTimeOutOnTheirOwnClocks) {

@@ -25,6 +25,8 @@
 #include "mapwin/MapLayers.h"
 #include "mapwin/MapPointer.h"
 #include "mapwin/MapView.h"
+#include "mapwin/PointerTexts.h"
+#include "mapwin/ReferenceGlobeLookup.h"
 #include "platform/Text.h"
 #include "refdata/ReferenceData.h"
 
@@ -146,6 +148,7 @@ int RunPointer(const Args& args) {
   TDuded3 referenceGlobe;
   referenceGlobe.SetClientSize(25, 27);
   CreateReferenceGlobe(referenceGlobe, o.home);
+  ReferenceGlobeLookup lookup(referenceGlobe, o.home);
   MapViewShared shared;
   shared.historyRecording = true;
   MapView view(globe, o.home, shared);
@@ -169,7 +172,7 @@ int RunPointer(const Args& args) {
   view.SetHost(&host);
   MapPointer pointer(host, &referenceGlobe);
   pointer.store = &flightData.Store;
-  pointer.referenceData = &ref;
+  WirePointerTexts(pointer, ref, lookup.LocalTime());
   // A window's first paint arranges the labels; the picture drawn with them records what is where.
   QImage image(o.width, o.height, QImage::Format_RGB32);
   for (int pass = 0; pass < 2; ++pass) {
