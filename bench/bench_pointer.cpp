@@ -100,9 +100,9 @@ struct Scene {
     SetFlightDrawHost(globe, drawHost.get());
     host = std::make_unique<BenchPointerHost>(symbols);
     view.SetHost(host.get());
-    pointer = std::make_unique<MapPointer>(*host, &referenceGlobe);
-    pointer->store = &flights.Store;
     lookup = std::make_unique<ReferenceGlobeLookup>(referenceGlobe, g_home);
+    pointer = std::make_unique<MapPointer>(*host, lookup.get());
+    pointer->store = &flights.Store;
     WirePointerTexts(*pointer, ref, lookup->LocalTime());
     ref.DataModuleCreate();
     frame = std::make_unique<QImage>(kWidth, kHeight, QImage::Format_RGB32);

@@ -37,8 +37,8 @@ class PointerHost {
 
 class MapPointer {
  public:
-  // `referenceGlobe` answers country and state by position (nullptr: none).
-  MapPointer(PointerHost& host, TDuded3* referenceGlobe) : host_(host) { reference_.globe = referenceGlobe; }
+  // `reference` answers country and state by position (nullptr: none); it outlives the pointer.
+  MapPointer(PointerHost& host, PositionLookup* reference) : host_(host), reference_(reference) {}
 
   PointerTextHooks hooks;
   const FlightStore* store = nullptr;
@@ -59,7 +59,7 @@ class MapPointer {
   bool HoveredIsFlight(const MapView& view) const;
 
   PointerHost& host_;
-  ReferenceGrids reference_;
+  PositionLookup* reference_;
   TGlobeMouseButton pressed_ = TGlobeMouseButton::mzbNone;
   int pressX_ = 0;
   int pressY_ = 0;

@@ -128,7 +128,7 @@ MapWindowSet::MapWindowSet(Tfligmodu& fligmodu, FlightSelection& selection, std:
   CreateReferenceGlobe(*globe1_, home_);
   drawHost_ = std::make_unique<DrawHost>(*this);
   pointerSide_ = std::make_unique<PointerSide>(*this);
-  pointer_ = std::make_unique<MapPointer>(*pointerSide_, globe1_.get());
+  pointer_ = std::make_unique<MapPointer>(*pointerSide_, &ReferenceLookup());
   pointer_->store = &fligmodu_.Store;
   selectionToken_ = selection_.Subscribe([this](FlightSelection::Change) { RepaintMapWindows(); });
   if (mdi_) connect(mdi_, &QMdiArea::subWindowActivated, this, &MapWindowSet::SubWindowActivated);

@@ -15,6 +15,7 @@
 #include "platform/GeoUnits.h"
 #include "platform/Text.h"
 #include "refdata/DerivedFlightValues.h"
+#include "refdata/PositionLookup.h"
 #include "refdata/ReferenceData.h"
 
 namespace skyloom {
@@ -137,17 +138,15 @@ PointerStatus ComposeStatus(TDuded3& globe, int x, int y, const PointerTextHooks
 
 }  // namespace
 
-PointerStatus PointerStatusAt(MapView& view, ReferenceGrids& reference, int x, int y, bool mouseDown,
+PointerStatus PointerStatusAt(MapView& view, PositionLookup* reference, int x, int y, bool mouseDown,
                               const PointerTextHooks& hooks) {
   TDuded3& globe = view.Globe();
   const std::uint64_t paint = view.paintCount;
   return ComposeStatus(
       globe, x, y, hooks,
       [&](int layer, const TGlobePoint& p) {
-        if (!reference.globe || layer >= reference.globe->LayerCount()) return std::string{};
-        GeoHitGrid& grid = layer == REF_LAYER_COUNTRIES ? reference.countries : reference.states;
-        TGlobeObject* o = grid.ObjectAtLL(*reference.globe->GetLayer(layer), p.Long, p.Lat);
-        return o ? o->Title() : std::string{};
+        if (!reference) return std::string{};
+        return layer == REF_LAYER_COUNTRIES ? reference->CountryTitle(p) : reference->StateTitle(p);
       },
       [&](int layer) {
         ScreenHitGrid& grid = layer == LAYER_URBAN ? view.urbanGrid : view.elevationGrid;

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "globe/engine/GlobeTypes.h"
-#include "mapwin/GeoHitGrid.h"
 
 namespace skyloom {
 
 class FlightStore;
 class MapView;
+class PositionLookup;
 class ReferenceData;
 class TDuded3;
 class TGlobeObject;
@@ -44,14 +44,9 @@ std::string ItemTitleAt(TDuded3& globe, int layerIndex, int x, int y, bool mouse
 // the pixel; nullptr while a mouse button is down or when there is none. `layerIndex` receives its layer.
 TGlobeObject* LabelledItemAt(TDuded3& globe, int x, int y, bool mouseDown, int* layerIndex = nullptr);
 
-// The reference globe with its look-up grids for countries and states.
-struct ReferenceGrids {
-  TDuded3* globe = nullptr;
-  GeoHitGrid countries, states;
-};
-// The status line for the pointer at (x, y) of the view: country and state from the reference globe (by extent
-// cells; no globe: none), town and elevation from the window's own layers (by where the last paint drew them).
-PointerStatus PointerStatusAt(MapView& view, ReferenceGrids& reference, int x, int y, bool mouseDown,
+// The status line for the pointer at (x, y) of the view: country and state from the reference look-up (none
+// without one), town and elevation from the window's own layers (by where the last paint drew them).
+PointerStatus PointerStatusAt(MapView& view, PositionLookup* reference, int x, int y, bool mouseDown,
                               const PointerTextHooks& hooks);
 
 struct PanelRow {

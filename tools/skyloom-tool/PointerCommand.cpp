@@ -170,7 +170,7 @@ int RunPointer(const Args& args) {
 
   ToolPointerHost host(flightData.Store, symbols);
   view.SetHost(&host);
-  MapPointer pointer(host, &referenceGlobe);
+  MapPointer pointer(host, &lookup);
   pointer.store = &flightData.Store;
   WirePointerTexts(pointer, ref, lookup.LocalTime());
   // A window's first paint arranges the labels; the picture drawn with them records what is where.
