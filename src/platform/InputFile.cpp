@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace skyloom {
@@ -98,6 +100,38 @@ std::string ReadInputFile(const std::string& path, std::string& out, std::int64_
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   out = std::move(bytes);
+  return {};
+}
+
+std::string ReadInputFile(const std::string& path, InputFileBytes& out, std::int64_t maxBytes) {
+  out = {};
+  std::unique_ptr<Fd> fd;
+  struct stat st {};
+  if (std::string reason = OpenInput(path, maxBytes, fd, st); !reason.empty()) return reason;
+  // One byte more than the size: the end of the file shows without a second read into another buffer.
+  std::size_t capacity = static_cast<std::size_t>(st.st_size) + 1;
+  auto data = std::make_unique_for_overwrite<char[]>(capacity);
+  std::size_t size = 0;
+  for (;;) {
+    if (size == capacity) {
+      // The file grew while it was read: room for the rest, up to one byte past the cap.
+      const std::size_t grown = std::min<std::size_t>(capacity * 2, static_cast<std::size_t>(maxBytes) + 1);
+      auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+      std::memcpy(bigger.get(), data.get(), size);
+      data = std::move(bigger);
+      capacity = grown;
+    }
+    const ssize_t n = ::read(fd->get(), data.get() + size, capacity - size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ReasonOf(errno);
+    }
+    if (n == 0) break;
+    size += static_cast<std::size_t>(n);
+    if (static_cast<std::int64_t>(size) > maxBytes) return LargerThanText(maxBytes);
+  }
+  out.data = std::move(data);
+  out.size = size;
   return {};
 }
 

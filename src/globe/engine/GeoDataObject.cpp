@@ -4,6 +4,7 @@
 #include "globe/engine/GlobeLayer.h"
 #include "globe/engine/GlobeObject.h"
 #include "globe/engine/GlobePresenter.h"
+#include "globe/engine/ObjectArena.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -13,7 +14,9 @@
 
 namespace skyloom {
 
-void TGeoDataObject::FreePoints::operator()(TGlobePoint* p) const { std::free(p); }
+void TGeoDataObject::FreePoints::operator()(TGlobePoint* p) const {
+  if (!inArena) std::free(p);
+}
 
 TGeoDataObject::TGeoDataObject(TGlobeLayer* layer) : TGlobeObject(layer) { ClipCode = 255; }
 
@@ -298,11 +301,20 @@ void TGeoDataObject::ReadFromStream(TGlobeStreamReader& in) {
   if (count > 1 && static_cast<std::uint64_t>(count - 1) > in.Remaining() / 2) ThrowGlobeStreamReadError();
   DropReadExtent();
   count_ = 0;
-  SetCapacity(static_cast<std::int32_t>(std::max<std::int64_t>(count, 1)));
+  const auto capacity = static_cast<std::int32_t>(std::max<std::int64_t>(count, 1));
+  if (arena_ && capacity_ == 0) {
+    // A fresh object read from a layer file: its points go beside it.
+    points_ = std::unique_ptr<TGlobePoint[], FreePoints>(
+        static_cast<TGlobePoint*>(arena_->Allocate(sizeof(TGlobePoint) * static_cast<std::size_t>(capacity))),
+        FreePoints{true});
+    capacity_ = capacity;
+  } else {
+    SetCapacity(capacity);
+  }
   count_ = static_cast<std::int32_t>(count);
   TPointExtent extent;
   try {
-    points_[0] = ReadPointForm(in, flags);
+    ReadPointForm(in, flags, points_[0]);
     extent = ReadPoints(in, flags);
   } catch (...) {
     // A damaged record leaves no half-read (or never written) points behind in the layer.

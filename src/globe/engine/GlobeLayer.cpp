@@ -3,6 +3,7 @@
 
 #include "globe/engine/GlobeObject.h"
 #include "globe/engine/GlobePresenter.h"
+#include "globe/engine/ObjectArena.h"
 #include "platform/Settings.h"
 
 #include <algorithm>
@@ -68,6 +69,11 @@ void TGlobeLayer::ClearObjects() {
   std::vector<TGlobePresenter*> presenters;
   presenters.swap(presenters_);
   for (TGlobePresenter* p : presenters) delete p;
+  // Objects still alive elsewhere keep the arena's memory until they end.
+  if (arena_) {
+    arena_->Release();
+    arena_ = nullptr;
+  }
   extent_ = {};
   loaded_ = false;
 }

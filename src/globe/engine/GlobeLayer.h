@@ -18,6 +18,7 @@ class Settings;
 class Stream;
 class TGlobeObject;
 class TGlobePresenter;
+class TObjectArena;
 
 constexpr std::uint16_t LAYER_STREAM_VERSION = 769;
 constexpr std::uint16_t LAYER_STREAM_MIN_VERSION = 768;
@@ -120,7 +121,9 @@ class TGlobeLayer {
   void DrawBoundarySegments();
   void DrawObjects();
   void WriteBlocks(TGlobeStreamWriter& out);
-  void ReadBlocks(TGlobeStreamReader& in);
+  // True when nothing but the reading itself changed the layer's objects (no handler changed one after it
+  // was settled: its extent computed, its after-load hook run).
+  bool ReadBlocks(TGlobeStreamReader& in);
 
   TDuded3* globe_;
   bool global_;
@@ -147,6 +150,8 @@ class TGlobeLayer {
   std::vector<std::uint32_t> onScreen_;
   std::uint64_t onScreenRevision_ = 0;
   std::uint64_t onScreenStamp_ = 0;
+  // Where the objects read from the layer's file lie (ObjectArena.h); given up when the objects are cleared.
+  TObjectArena* arena_ = nullptr;
 };
 
 // File and folder parts of a name; both "/" and "\" separate folders.

@@ -4,6 +4,7 @@
 
 #include "globe/engine/GlobeObject.h"
 #include "globe/engine/GlobePresenter.h"
+#include "globe/engine/ObjectArena.h"
 #include "platform/InputFile.h"
 #include "platform/Stream.h"
 
@@ -92,10 +93,10 @@ void TGlobeLayer::LoadFromFile() {
     SetName(dot == std::string::npos ? filename_ : filename_.substr(0, dot));
   }
   // A directory, FIFO, unreadable or oversized file is named as such rather than waited on or taken as missing.
-  std::string bytes;
+  InputFileBytes bytes;
   if (const std::string reason = ReadInputFile(path, bytes); !reason.empty())
     throw EGlobeException("LoadFromFile: Cannot read file '" + path + "': " + reason);
-  LoadFromBytes(bytes);
+  LoadFromBytes(bytes.View());
 }
 
 void TGlobeLayer::LoadFromStream(Stream& stream) {
@@ -121,21 +122,28 @@ void TGlobeLayer::LoadFromBytes(std::string_view bytes) {
   extent.Width = in.Int32();
   extent.Height = in.Int32();
   extent_ = extent;
-  ReadBlocks(in);
+  const std::size_t before = objects_.size();
+  const bool untouched = ReadBlocks(in);
   loaded_ = true;
   if (globe_) globe_->Progress(0, LoadedMessage(name_, ObjectCount()));
-  for (TGlobeObject* o : objects_) {
-    o->CalcExtent();
-    o->AfterLoad();
+  // The objects just read computed their extents and ran their after-load hooks as they were read, while
+  // their data was at hand; walking them all again would fetch every object back from memory. The objects
+  // the layer held before compute theirs again, and so does any object changed or added after it was settled
+  // (an OnObjectCreate handler moved one).
+  for (std::size_t i = 0; i < before; ++i) objects_[i]->CalcExtent();
+  if (!untouched) {
+    for (std::size_t i = before; i < objects_.size(); ++i)
+      if (!(objects_[i]->State & osExtentValid)) objects_[i]->CalcExtent();
   }
   if (extent.Empty()) RecalcExtent();
   else extent_ = extent;
 }
 
-void TGlobeLayer::ReadBlocks(TGlobeStreamReader& in) {
+bool TGlobeLayer::ReadBlocks(TGlobeStreamReader& in) {
+  bool untouched = true;
   for (;;) {
     const std::int32_t count = in.Int32();
-    if (count == 0) return;  // the end mark
+    if (count == 0) return untouched;  // the end mark
     // A negative count, or a file cut right after a count, is damage, not an empty layer.
     if (count < 0 || in.AtEnd()) ThrowGlobeStreamReadError();
     const std::string className = in.ShortString();
@@ -144,9 +152,22 @@ void TGlobeLayer::ReadBlocks(TGlobeStreamReader& in) {
     if (objects_.capacity() < objects_.size() + static_cast<std::size_t>(count) &&
         static_cast<std::size_t>(count) <= in.Remaining() / 4)
       objects_.reserve(objects_.size() + static_cast<std::size_t>(count));
+    if (!arena_) {
+      arena_ = TObjectArena::Create();
+      // An object record of a few bytes becomes an object of a few hundred, a point of two bytes one of
+      // twelve: roughly eight times the file, in blocks only touched as they fill.
+      arena_->ExpectBytes(in.Remaining() * 8);
+    }
     for (std::int32_t i = 0; i < count; ++i) {
-      TGlobePersistent* instance = entry->Create(this);
-      auto* object = dynamic_cast<TGlobeObject*>(instance);
+      TGlobePersistent* instance;
+      {
+        // Only the objects of the record go to the arena, not what handlers called later make.
+        TObjectArena::Scope scope(arena_);
+        instance = entry->Create(this);
+      }
+      // Anything that changes the layer's objects from here to the end of the record (a handler) shows here.
+      const std::uint64_t mark = revision_;
+      TGlobeObject* object = instance->AsObject();
       const bool owned = object || dynamic_cast<TGlobePresenter*>(instance);
       if (!owned) {
         // Attributes belong to presenters; one standing alone in a block has no owner here.
@@ -154,9 +175,14 @@ void TGlobeLayer::ReadBlocks(TGlobeStreamReader& in) {
         lone->ReadFromStream(in);
       } else {
         instance->ReadFromStream(in);
-        if (object) object->RaiseCreated();
+        if (object) {
+          object->RaiseCreated();
+          if (!(object->State & osExtentValid)) object->CalcExtent();
+          object->AfterLoad();
+        }
       }
       if (i > 0 && i % 1000 == 0 && globe_) globe_->Progress(0, LoadedMessage(name_, i));
+      if (revision_ != mark) untouched = false;
     }
   }
 }

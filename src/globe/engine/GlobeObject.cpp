@@ -5,14 +5,54 @@
 #include "globe/engine/Duded3.h"
 #include "globe/engine/GlobeLayer.h"
 #include "globe/engine/GlobePresenter.h"
+#include "globe/engine/ObjectArena.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace skyloom {
 
+namespace {
+
+// Every object made with `new` carries in front of it the arena it lies in (nullptr: the heap), for `delete`.
+// 16 bytes keep the object as aligned as the heap would.
+constexpr std::size_t kObjectHeader = 16;
+static_assert(kObjectHeader >= sizeof(TObjectArena*));
+
+// The place the last object made in an arena on this thread went to: its constructor takes the arena over
+// from there (an object built elsewhere, on the stack for one, never matches).
+thread_local void* t_arenaObject = nullptr;
+
+}  // namespace
+
+void* TGlobeObject::operator new(std::size_t size) {
+  TObjectArena* arena = TObjectArena::Current();
+  char* block;
+  if (arena) {
+    block = static_cast<char*>(arena->Allocate(size + kObjectHeader));
+    arena->Retain();
+    t_arenaObject = block + kObjectHeader;
+  } else {
+    block = static_cast<char*>(::operator new(size + kObjectHeader));
+  }
+  *reinterpret_cast<TObjectArena**>(block) = arena;
+  return block + kObjectHeader;
+}
+
+void TGlobeObject::operator delete(void* p) {
+  if (!p) return;
+  char* block = static_cast<char*>(p) - kObjectHeader;
+  if (TObjectArena* arena = *reinterpret_cast<TObjectArena**>(block)) arena->Release();
+  else ::operator delete(block);
+}
+
 TGlobeObject::TGlobeObject(TGlobeLayer* layer) : TGlobePersistent(layer) {
+  if (t_arenaObject && t_arenaObject == static_cast<void*>(this)) {
+    arena_ = *reinterpret_cast<TObjectArena**>(static_cast<char*>(t_arenaObject) - kObjectHeader);
+    t_arenaObject = nullptr;
+  }
   if (layer_) {
     layer_->AttachObject(this);
     layer_->SetLoaded(true);
@@ -28,6 +68,11 @@ TGlobeObject::~TGlobeObject() {
     State &= static_cast<std::uint16_t>(~osSelected);
     if (globe->OnObjectFree) globe->OnObjectFree(*globe, this);
   }
+}
+
+void TGlobeObject::TakeTitleFromArena() const {
+  title_.assign(titleInArena_);
+  titleInArena_ = {};
 }
 
 void TGlobeObject::RaiseCreated() {
@@ -208,7 +253,8 @@ void TGlobeObject::Assign(const TGlobePersistent& source) {
   const auto* other = dynamic_cast<const TGlobeObject*>(&source);
   if (!other) return TGlobePersistent::Assign(source);
   SetPresenter(other->presenter_);
-  title_ = other->title_;
+  title_ = other->Title();
+  titleInArena_ = {};
   ID = other->ID;
   RowID = other->RowID;
   Value = other->Value;
@@ -222,11 +268,11 @@ void TGlobeObject::Assign(const TGlobePersistent& source) {
 // ---- stream: the part every object record starts with ----
 
 void TGlobeObject::WriteToStream(TGlobeStreamWriter& out) {
-  if (!title_.empty()) StreamFlags |= sfTitle;
+  if (!Title().empty()) StreamFlags |= sfTitle;
   if (ID != 0) StreamFlags |= sfID;
   if (ZoomMin != ZoomMax) StreamFlags |= sfZoom;
   out.Int16(StreamFlags);
-  if (StreamFlags & sfTitle) out.ShortString(title_);
+  if (StreamFlags & sfTitle) out.ShortString(Title());
   if (StreamFlags & sfID) out.Int32(ID);
   if (StreamFlags & sfZoom) {
     out.Int32(ZoomMin);
@@ -237,7 +283,20 @@ void TGlobeObject::WriteToStream(TGlobeStreamWriter& out) {
 
 void TGlobeObject::ReadFromStream(TGlobeStreamReader& in) {
   StreamFlags = static_cast<std::uint8_t>(in.Int16() & 0xFF);
-  if (StreamFlags & sfTitle) title_.assign(in.ShortStringView());
+  if (StreamFlags & sfTitle) {
+    const std::string_view title = in.ShortStringView();
+    // Longer than a string holds in place (15 bytes in the standard library used): kept in the arena until
+    // asked for.
+    if (arena_ && title.size() > 15) {
+      char* text = static_cast<char*>(arena_->Allocate(title.size()));
+      std::memcpy(text, title.data(), title.size());
+      title_.clear();
+      titleInArena_ = std::string_view(text, title.size());
+    } else {
+      title_.assign(title);
+      titleInArena_ = {};
+    }
+  }
   if (StreamFlags & sfID) ID = in.Int32();
   if (StreamFlags & sfZoom) {
     ZoomMin = in.Int32();
@@ -252,7 +311,7 @@ void TGlobeObject::ReadFromStream(TGlobeStreamReader& in) {
   }
 }
 
-TGlobePoint TGlobeObject::ReadPointForm(TGlobeStreamReader& in, std::uint8_t flags) {
+void TGlobeObject::ReadPointForm(TGlobeStreamReader& in, std::uint8_t flags, TGlobePoint& out) {
   std::int64_t lon, lat, height = 0;
   const bool minutes = (flags & sfMinutes) != 0, withHeight = (flags & sfHeight) != 0;
   const std::size_t size = (minutes ? 2u : 4u) * (withHeight ? 3u : 2u);
@@ -279,7 +338,9 @@ TGlobePoint TGlobeObject::ReadPointForm(TGlobeStreamReader& in, std::uint8_t fla
   }
   lon = WrapLong64(lon);
   if (StreamPointOutOfRange(lon, lat, height)) ThrowGlobeStreamReadError();
-  return {static_cast<std::int32_t>(lon), static_cast<std::int32_t>(lat), static_cast<std::int32_t>(height)};
+  out.Long = static_cast<std::int32_t>(lon);
+  out.Lat = static_cast<std::int32_t>(lat);
+  out.Height = static_cast<std::int32_t>(height);
 }
 
 void TGlobeObject::WritePointForm(TGlobeStreamWriter& out, const TGlobePoint& p, std::uint8_t flags) {

@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace skyloom {
 
 class TGlobePresenter;
+class TObjectArena;
 
 // Bits of the stream flags byte of an object record.
 enum TObjectStreamFlag : std::uint8_t {
@@ -31,6 +33,11 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
  public:
   explicit TGlobeObject(TGlobeLayer* layer);
   ~TGlobeObject() override;
+
+  // Objects made while a layer reads its file are placed in the layer's arena (ObjectArena.h); all others on
+  // the heap. Either way `delete` ends them.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p);
 
   // The virtual constructor of the engine: constructor on the layer, then Title, ID and presenter.
   template <typename T>
@@ -67,14 +74,21 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   void WriteToStream(TGlobeStreamWriter& out) override;
   void ReadFromStream(TGlobeStreamReader& in) override;
   void Assign(const TGlobePersistent& source) override;
+  TGlobeObject* AsObject() override { return this; }
 
   // ---- properties ----
   TGlobePresenter* Presenter() const { return presenter_; }
   void SetPresenter(TGlobePresenter* presenter);
   // Leaves the object without presenter (the presenter is being deleted).
   void DropPresenter() { presenter_ = nullptr; }
-  const std::string& Title() const { return title_; }
-  void SetTitle(const std::string& title) { title_ = title; }
+  const std::string& Title() const {
+    if (!titleInArena_.empty()) TakeTitleFromArena();
+    return title_;
+  }
+  void SetTitle(const std::string& title) {
+    titleInArena_ = {};
+    title_ = title;
+  }
   std::int32_t ID = 0;
   std::int32_t RowID = 0;
   double Value = 0;
@@ -122,7 +136,7 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   int GeoLayerIndex() const override;
   TLayerRole GeoLayerRole() const override;
   int GeoIndex() const override { return Index(); }
-  const std::string& GeoTitle() const override { return title_; }
+  const std::string& GeoTitle() const override { return Title(); }
   TColor GeoPenColor() const override;
 
  protected:
@@ -130,12 +144,18 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   // A known bounding box of the points (gathered while they were read) stands in for the walk over them.
   void CalcPointExtent(const TGlobePoint* points, std::int32_t count, const TPointExtent* known = nullptr);
   void RunSizeCheck();
-  // Reads back a point written in point form under the given flags.
-  static TGlobePoint ReadPointForm(TGlobeStreamReader& in, std::uint8_t flags);
+  // Reads back a point written in point form under the given flags, straight into its place (a 12-byte point
+  // handed back by value makes the caller reload it through memory in halves that do not match the stores).
+  static void ReadPointForm(TGlobeStreamReader& in, std::uint8_t flags, TGlobePoint& out);
   static void WritePointForm(TGlobeStreamWriter& out, const TGlobePoint& p, std::uint8_t flags);
 
   TGlobePresenter* presenter_ = nullptr;
-  std::string title_;
+  mutable std::string title_;
+  // A title read from a layer file into the object's arena stays there until it is first asked for: most
+  // titles of a large layer are never shown, and copying each into a string of its own costs a heap
+  // allocation per object.
+  mutable std::string_view titleInArena_;
+  void TakeTitleFromArena() const;
   TGlobeExtent extent_;
   std::unique_ptr<TPoint3DList> cache_;
   TScreenAnchor anchor_;
@@ -146,6 +166,8 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   bool readExtentPending_ = false;
   std::uint8_t readExtentBits_ = 0;
   mutable int indexHint_ = -1;
+  // The arena the object lies in (nullptr: on the heap); its point list may lie there too.
+  TObjectArena* arena_ = nullptr;
 };
 
 class TGeoDataObject : public TGlobeObject {
@@ -184,9 +206,13 @@ class TGeoDataObject : public TGlobeObject {
 
  private:
   [[noreturn]] static void BadIndex(const char* op, std::int32_t i);
-  // Plain storage: points are written before they are read, so the list is not cleared when it grows.
+  // Plain storage: points are written before they are read, so the list is not cleared when it grows. A list
+  // read from a layer file may lie in the object's arena, which frees it with the rest.
   struct FreePoints {
+    FreePoints() noexcept : inArena(false) {}
+    explicit FreePoints(bool arena) noexcept : inArena(arena) {}
     void operator()(TGlobePoint* p) const;
+    bool inArena;
   };
   // Decodes the points after the first; returns their bounding box.
   TPointExtent ReadPoints(TGlobeStreamReader& in, std::uint8_t flags);

@@ -9,6 +9,7 @@ namespace skyloom {
 
 class TDuded3;
 class TGlobeLayer;
+class TGlobeObject;
 
 class TGlobePersistent {
  public:
@@ -28,6 +29,8 @@ class TGlobePersistent {
   // Copies from another persistent of a compatible class; anything else raises EGlobeException
   // "Cannot assign a <source class> to a <this class>".
   virtual void Assign(const TGlobePersistent& source);
+  // The map object this is, or nullptr (a cheaper question than a dynamic_cast for every record read).
+  virtual TGlobeObject* AsObject() { return nullptr; }
 
  protected:
   [[noreturn]] void AssignError(const TGlobePersistent& source) const;

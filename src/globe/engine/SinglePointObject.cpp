@@ -56,7 +56,7 @@ void TSinglePointObject::WriteToStream(TGlobeStreamWriter& out) {
 
 void TSinglePointObject::ReadFromStream(TGlobeStreamReader& in) {
   TGlobeObject::ReadFromStream(in);
-  point_ = ReadPointForm(in, StreamFlags);
+  ReadPointForm(in, StreamFlags, point_);
   State &= static_cast<std::uint16_t>(~osExtentValid);
 }
 
