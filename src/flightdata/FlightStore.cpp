@@ -14,11 +14,13 @@ std::string FlightStore::ShiftedField(int i, std::size_t inFlightFirst, std::siz
 
 std::string FlightStore::State(int i) const { return Field(i, 1, 1); }
 
-std::string FlightStore::FlightId(int i) const {
+std::string FlightStore::FlightId(int i) const { return std::string(FlightIdView(i)); }
+
+std::string_view FlightStore::FlightIdView(int i) const {
   const std::string_view id = TrimView(Columns(Line(i), 2, 10));
-  if (id.empty() || id.front() != '#') return std::string(id);
-  std::string unblocked(id.substr(1));
-  if (permittedBlockedIds_.find(unblocked + ",") != std::string::npos) return Trim(unblocked);
+  if (id.empty() || id.front() != '#') return id;
+  const std::string_view unblocked = id.substr(1);
+  if (permittedBlockedIds_.find(std::string(unblocked) + ",") != std::string::npos) return TrimView(unblocked);
   return "BLOCKED";
 }
 

@@ -34,6 +34,8 @@ class FlightStore {
   // --- accessors: trimmed text unless stated otherwise ---
   std::string State(int i) const;
   std::string FlightId(int i) const;
+  // The same text without a copy: a view into the record's line (or a constant), valid while the line is.
+  std::string_view FlightIdView(int i) const;
   std::string Origin(int i) const;
   std::string Destination(int i) const;
   std::string ScheduledDeparture(int i) const;
