@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace skyloom {
 
@@ -34,9 +35,9 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
 
   // The virtual constructor of the engine: constructor on the layer, then Title, ID and presenter.
   template <typename T>
-  static T* CreateObject(TGlobeLayer* layer, TGlobePresenter* presenter, std::int32_t id, const std::string& title) {
+  static T* CreateObject(TGlobeLayer* layer, TGlobePresenter* presenter, std::int32_t id, std::string title) {
     T* object = new T(layer);
-    object->SetTitle(title);
+    object->SetTitle(std::move(title));
     object->ID = id;
     object->SetPresenter(presenter);
     object->RaiseCreated();
@@ -75,6 +76,7 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   void DropPresenter() { presenter_ = nullptr; }
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& title) { title_ = title; }
+  void SetTitle(std::string&& title) { title_ = std::move(title); }
   std::int32_t ID = 0;
   std::int32_t RowID = 0;
   double Value = 0;
