@@ -180,7 +180,8 @@ bool FleetIds::Add(std::string_view id) { return Add(id, KeyOf(id)); }
 
 bool FleetIds::Add(std::string_view id, const Key& key) {
   if (id.empty()) return false;
-  if (!slots_.empty() && slots_[Slot(id, key)] != 0) return false;
+  std::size_t s = slots_.empty() ? 0 : Slot(id, key);
+  if (!slots_.empty() && slots_[s] != 0) return false;
   if (!overflow_.empty() && overflow_.count(AsciiUpper(id))) return false;
   if (ordered_.size() + 1 >= kPositionMask) {
     // Beyond a million identifiers the positions no longer fit a slot; the rest go to a plain set.
@@ -189,8 +190,10 @@ bool FleetIds::Add(std::string_view id, const Key& key) {
     folded_.push_back({key.lo, key.hi});
     return true;
   }
-  if (2 * (ordered_.size() + 1) > slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
-  const std::size_t s = Slot(id, key);
+  if (2 * (ordered_.size() + 1) > slots_.size()) {
+    Rehash(slots_.empty() ? 16 : 2 * slots_.size());
+    s = Slot(id, key);
+  }
   ordered_.emplace_back(id);
   folded_.push_back({key.lo, key.hi});
   slots_[s] = Tag(key.hash) | static_cast<std::uint32_t>(ordered_.size());
