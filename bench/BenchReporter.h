@@ -15,6 +15,13 @@ inline void ReportRatio(const char* name, double value, const char* goal = "-") 
   std::fflush(stdout);
 }
 
+// The table line of a ratio that could not be measured (its input is missing, or it was filtered out), so
+// that its goal still shows in the table, as not met.
+inline void ReportNotRun(const char* name, const char* goal = "-") {
+  std::printf("RATIO %s - %s\n", name, goal);
+  std::fflush(stdout);
+}
+
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -28,11 +35,14 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 };
 
 // Prints the processor-time ratio of benchmark a to benchmark b as a readable line and as the table's RATIO line;
-// nothing when either did not run.
+// a not-run line when either did not run.
 inline void ReportCpuRatio(const CollectingReporter& r, const char* name, const char* what, const char* a,
                            const char* b, const char* goal) {
   const auto ia = r.cpuMs.find(a), ib = r.cpuMs.find(b);
-  if (ia == r.cpuMs.end() || ib == r.cpuMs.end() || ib->second <= 0) return;
+  if (ia == r.cpuMs.end() || ib == r.cpuMs.end() || ib->second <= 0) {
+    ReportNotRun(name, goal);
+    return;
+  }
   std::printf("ratio %s: %.2f (%.2f ms vs %.2f ms CPU)\n", what, ia->second / ib->second, ia->second, ib->second);
   ReportRatio(name, ia->second / ib->second, goal);
 }

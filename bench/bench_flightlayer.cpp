@@ -243,6 +243,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string(argv[i]) == "--home") g_home = argv[i + 1];
   if (g_home.empty() && std::getenv("SKYLOOM_HOME")) g_home = std::getenv("SKYLOOM_HOME");
+  // The home folder `make demo` generates in the checkout.
+  if (g_home.empty()) g_home = std::string(SKYLOOM_SOURCE_DIR) + "/home";
   if (!g_home.empty() && g_home.back() != '/') g_home += '/';
   g_flights = std::make_unique<FlightScene>();
   g_items = std::make_unique<ItemScene>();

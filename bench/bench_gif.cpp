@@ -106,6 +106,8 @@ int main(int argc, char** argv) {
   if (home.back() != '/') home += '/';
   if (!std::filesystem::exists(home + "map/USA.ml3")) {
     std::printf("bench_gif needs a generated home folder: SKYLOOM_HOME=DIR or --home DIR (with map/USA.ml3)\n");
+    ReportNotRun("gif_exact_palette", "<=1.0");
+    ReportNotRun("gif_quantised", "<=2.0");
     return 0;
   }
   g_flat = PaintedMap(home);

@@ -306,6 +306,10 @@ int main(int argc, char** argv) {
   if (!g_home.empty() && g_home.back() != '/') g_home += '/';
   if (g_home.empty() || !std::filesystem::exists(g_home + "map/USA.ml3")) {
     std::printf("bench_mapwin needs a generated home folder: SKYLOOM_HOME=DIR or --home DIR (with map/USA.ml3)\n");
+    ReportNotRun("mapwin_full_frame", "<=1.3");
+    ReportNotRun("mapwin_pan_step", "<=0.5");
+    ReportNotRun("mapwin_recolor", "<=0.2");
+    ReportNotRun("mapwin_open");
     return 0;
   }
   Build();

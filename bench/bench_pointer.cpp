@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
   if (g_home.back() != '/') g_home += '/';
   if (!std::filesystem::exists(g_home + "map/USA.ml3")) {
     std::printf("bench_pointer needs a generated home folder: SKYLOOM_HOME=DIR or --home DIR (with map/USA.ml3)\n");
+    ReportNotRun("pointer_move_vs_repaint", "<=0.05");
     return 0;
   }
   int qargc = 1;

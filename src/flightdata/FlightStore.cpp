@@ -4,8 +4,8 @@
 
 namespace skyloom {
 
-std::string FlightStore::Field(int i, std::size_t first, std::size_t count) const {
-  return std::string(TrimView(Columns(Line(i), first, count)));
+std::string_view FlightStore::FieldView(int i, std::size_t first, std::size_t count) const {
+  return TrimView(Columns(Line(i), first, count));
 }
 
 std::string FlightStore::ShiftedField(int i, std::size_t inFlightFirst, std::size_t count) const {
@@ -14,16 +14,18 @@ std::string FlightStore::ShiftedField(int i, std::size_t inFlightFirst, std::siz
 
 std::string FlightStore::State(int i) const { return Field(i, 1, 1); }
 
-std::string FlightStore::FlightId(int i) const {
+std::string FlightStore::FlightId(int i) const { return std::string(FlightIdView(i)); }
+
+std::string_view FlightStore::FlightIdView(int i) const {
   const std::string_view id = TrimView(Columns(Line(i), 2, 10));
-  if (id.empty() || id.front() != '#') return std::string(id);
-  std::string unblocked(id.substr(1));
-  if (permittedBlockedIds_.find(unblocked + ",") != std::string::npos) return Trim(unblocked);
+  if (id.empty() || id.front() != '#') return id;
+  const std::string_view unblocked = id.substr(1);
+  if (permittedBlockedIds_.find(std::string(unblocked) + ",") != std::string::npos) return TrimView(unblocked);
   return "BLOCKED";
 }
 
-std::string FlightStore::Origin(int i) const { return Field(i, 12, 4); }
-std::string FlightStore::Destination(int i) const { return Field(i, 16, 4); }
+std::string FlightStore::Origin(int i) const { return std::string(OriginView(i)); }
+std::string FlightStore::Destination(int i) const { return std::string(DestinationView(i)); }
 std::string FlightStore::ScheduledDeparture(int i) const { return Field(i, 20, 12); }
 std::string FlightStore::ActualDeparture(int i) const { return Field(i, 32, 12); }
 std::string FlightStore::ScheduledArrival(int i) const { return Field(i, 44, 12); }
@@ -39,21 +41,23 @@ double FlightStore::Coordinate(int i, std::size_t first, std::size_t count) cons
 double FlightStore::Longitude(int i) const { return Coordinate(i, 68, 9); }
 double FlightStore::Latitude(int i) const { return Coordinate(i, 77, 8); }
 
-std::string FlightStore::AircraftType(int i) const { return InFlight(i) ? Field(i, 85, 4) : Field(i, 68, 4); }
-std::string FlightStore::Altitude(int i) const { return Field(i, 89, 5); }
+std::string FlightStore::AircraftType(int i) const { return std::string(AircraftTypeView(i)); }
+std::string FlightStore::Altitude(int i) const { return std::string(AltitudeView(i)); }
 
 std::string FlightStore::GroundSpeed(int i) const {
   const auto v = ParseInteger(TrimView(Columns(Line(i), 94, 4)));
   return v ? std::to_string(*v) : std::string();
 }
 
-std::string FlightStore::Heading(int i) const { return Field(i, 98, 3); }
+std::string FlightStore::Heading(int i) const { return std::string(HeadingView(i)); }
 
-std::string FlightStore::VerticalTrend(int i) const {
+std::string FlightStore::VerticalTrend(int i) const { return std::string(VerticalTrendView(i)); }
+
+std::string_view FlightStore::VerticalTrendView(int i) const {
   const std::string_view text = TrimView(Columns(Line(i), 101, 5));
   if (text.empty()) return {};
   const auto v = ParseInteger(text);
-  if (!v) return std::string(text);
+  if (!v) return text;
   return *v >= 1 ? "+" : *v < 0 ? "-" : "0";
 }
 

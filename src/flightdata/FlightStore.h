@@ -34,6 +34,15 @@ class FlightStore {
   // --- accessors: trimmed text unless stated otherwise ---
   std::string State(int i) const;
   std::string FlightId(int i) const;
+  // The same text without a copy: a view into the record's line (or a constant), valid while the line is.
+  std::string_view FlightIdView(int i) const;
+  // Views of the same texts for loops that only read them (the flight symbols' titles): valid while the line is.
+  std::string_view OriginView(int i) const { return FieldView(i, 12, 4); }
+  std::string_view DestinationView(int i) const { return FieldView(i, 16, 4); }
+  std::string_view AircraftTypeView(int i) const { return InFlight(i) ? FieldView(i, 85, 4) : FieldView(i, 68, 4); }
+  std::string_view AltitudeView(int i) const { return FieldView(i, 89, 5); }
+  std::string_view HeadingView(int i) const { return FieldView(i, 98, 3); }
+  std::string_view VerticalTrendView(int i) const;
   std::string Origin(int i) const;
   std::string Destination(int i) const;
   std::string ScheduledDeparture(int i) const;
@@ -71,7 +80,8 @@ class FlightStore {
  private:
   std::string_view Line(int i) const { return lines_[static_cast<std::size_t>(i)]; }
   bool InFlight(int i) const { return !Line(i).empty() && Line(i)[0] == 'A'; }
-  std::string Field(int i, std::size_t first, std::size_t count) const;
+  std::string Field(int i, std::size_t first, std::size_t count) const { return std::string(FieldView(i, first, count)); }
+  std::string_view FieldView(int i, std::size_t first, std::size_t count) const;
   // Columns of a field that sits at `inFlightFirst` in in-flight records and 34 columns further left otherwise.
   std::string ShiftedField(int i, std::size_t inFlightFirst, std::size_t count) const;
   double Coordinate(int i, std::size_t first, std::size_t count) const;

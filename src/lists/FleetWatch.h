@@ -23,28 +23,40 @@ std::vector<std::string> ReadFleetFile(const std::string& path);
 bool WriteFleetFile(const std::string& path, const std::vector<std::string>& entries);
 
 // The compiled list: ordered as compiled, with a case-insensitive exact membership test that allocates
-// nothing: an open-addressing index of 32-bit slots over the ordered list. The empty identifier is never a
-// member.
+// nothing: an open-addressing index of 32-bit slots over the ordered list, and beside the list each
+// identifier folded to upper case in two words, so that a probe compares words instead of walking text. The
+// empty identifier is never a member.
 class FleetIds {
  public:
+  // An identifier folded for the index: its first 15 characters upper-cased with its length, and its hash.
+  struct Key {
+    std::uint64_t lo = 0, hi = 0;
+    std::uint64_t hash = 0;
+  };
+  static Key KeyOf(std::string_view id);
+
   void Clear();
   // Room for n identifiers without growing (a list compiled again keeps its room).
   void Reserve(std::size_t n);
   // Appends unless an equal identifier (regardless of case) is present or the identifier is empty.
   bool Add(std::string_view id);
-  // The same with the identifier's Hash() computed beforehand (a compile prefetches the slot with it).
-  bool Add(std::string_view id, std::uint64_t hash);
-  static std::uint64_t Hash(std::string_view id);
-  void Prefetch(std::uint64_t hash) const;
+  // The same with the identifier's key made beforehand (a compile prefetches with it).
+  bool Add(std::string_view id, const Key& key);
+  // Fetches the key's slot into the cache.
+  void Prefetch(const Key& key) const;
   bool Contains(std::string_view id) const;
   const std::vector<std::string>& Ordered() const { return ordered_; }
   std::size_t Size() const { return ordered_.size(); }
 
  private:
-  std::size_t Slot(std::string_view id, std::uint64_t hash) const;
+  struct Folded {
+    std::uint64_t lo, hi;
+  };
+  std::size_t Slot(std::string_view id, const Key& key) const;
   void Rehash(std::size_t slots);
 
   std::vector<std::string> ordered_;
+  std::vector<Folded> folded_;        // parallel to ordered_
   std::vector<std::uint32_t> slots_;  // 0 empty, else a tag of the hash | position in ordered_ + 1
   std::unordered_set<std::string> overflow_;  // upper-cased; only past a million identifiers
 };

@@ -47,12 +47,6 @@ void AppendLineField(std::string& out, int line) {
   out.append(digits, 6);
 }
 
-std::string LineField(int line) {
-  std::string field;
-  AppendLineField(field, line);
-  return field;
-}
-
 // Positions 4-7 of an old title when they are a code and three digits; the creation default otherwise.
 std::string_view CodeAndDistance(std::string_view old) {
   if (old.size() < 7) return "0008";
@@ -64,11 +58,9 @@ std::string_view CodeAndDistance(std::string_view old) {
 
 // The label text without the exception guard: appended to `out`, each line trimmed as it is joined.
 void AppendFlightLabelText(std::string& out, const FlightStore& s, int i) {
-  out += TrimView(s.FlightId(i));
-  const std::string alt = s.Altitude(i);
-  const std::string_view altView = TrimView(alt);
-  const std::string type = s.AircraftType(i);
-  const std::string_view typeView = TrimView(type);
+  out += TrimView(s.FlightIdView(i));
+  const std::string_view altView = TrimView(s.AltitudeView(i));
+  const std::string_view typeView = TrimView(s.AircraftTypeView(i));
   if (!altView.empty() || !typeView.empty()) {
     out += '\n';
     // "FL350 B738", "9500FT", "B738": the altitude and the type with one blank between them when both stand.
@@ -84,8 +76,7 @@ void AppendFlightLabelText(std::string& out, const FlightStore& s, int i) {
     }
     out += typeView;
   }
-  const std::string origin = s.Origin(i), destination = s.Destination(i);
-  const std::string_view o = TrimView(origin), d = TrimView(destination);
+  const std::string_view o = TrimView(s.OriginView(i)), d = TrimView(s.DestinationView(i));
   if (!o.empty() || !d.empty()) {
     out += '\n';
     out += o.empty() ? std::string_view("-") : o;
@@ -114,7 +105,16 @@ std::string FlightLabelText(const FlightStore& s, int i) {
   return text;
 }
 
-std::string CreationTitle(int code, int line) { return "000" + std::to_string(code) + "00809990" + LineField(line); }
+std::string CreationTitle(int code, int line) {
+  // Made for every flight in every window at each load: one allocation.
+  std::string title;
+  title.reserve(32);
+  title += "000";
+  title += std::to_string(code);
+  title += "00809990";
+  AppendLineField(title, line);
+  return title;
+}
 
 std::string FlightSymbolTitle(const std::string& old, const FlightStore& s, int i) {
   // Placing runs for every flight on every window after each load: one text buffer per thread, one
@@ -140,10 +140,9 @@ std::string FlightSymbolTitle(const std::string& old, const FlightStore& s, int 
     }
     start = lf + 1;
   }
-  const std::string idText = s.FlightId(i);
-  const std::string_view id = TrimView(idText);
-  const std::string trend = s.VerticalTrend(i);
-  const std::string heading = s.Heading(i), origin = s.Origin(i), destination = s.Destination(i);
+  const std::string_view id = TrimView(s.FlightIdView(i));
+  const std::string_view trend = s.VerticalTrendView(i);
+  const std::string_view heading = s.HeadingView(i), origin = s.OriginView(i), destination = s.DestinationView(i);
   const std::size_t width = std::min<std::size_t>(m, 99);
 
   std::string title;

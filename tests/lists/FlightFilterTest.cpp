@@ -11,6 +11,7 @@
 #include "lists/FleetWatch.h"
 #include "lists/FlightFilter.h"
 #include "platform/AppPaths.h"
+#include "refdata/Matchers.h"
 
 using namespace skyloom;
 using namespace skyloom::test;
@@ -171,8 +172,8 @@ TEST(FleetWatch, IdsAreCaseInsensitiveAndNeverEmpty) {
   EXPECT_FALSE(ids.Contains(""));
   EXPECT_FALSE(ids.Contains("N"));
   EXPECT_FALSE(ids.Contains("N12"));
-  // Twelve characters are kept in the index itself, longer entries are compared where they are stored: neither
-  // kind may meet the other, and case never matters.
+  // Short entries are compared by their folded words, longer ones also where they are stored: neither kind may
+  // meet the other, and case never matters.
   EXPECT_TRUE(ids.Add("ABCDEFGHIJKL"));
   EXPECT_TRUE(ids.Add("ABCDEFGHIJKLM"));
   EXPECT_TRUE(ids.Add("ABCDEFGHIJKLMNOPQRSTU"));
@@ -189,6 +190,33 @@ TEST(FleetWatch, IdsAreCaseInsensitiveAndNeverEmpty) {
   ids.Clear();
   EXPECT_FALSE(ids.Contains("N1"));
   EXPECT_EQ(ids.Size(), 0u);
+}
+
+// Every length around the word boundaries the index folds identifiers into: the identifier is found in
+// either case, and changing any one of its characters, or its length, makes another identifier.
+TEST(FleetWatch, EveryCharacterOfAnIdCountsAtEveryLength) {
+  for (std::size_t length = 1; length <= 26; ++length) {
+    std::string id;
+    for (std::size_t k = 0; k < length; ++k) id += static_cast<char>('a' + (k * 7) % 26);
+    FleetIds ids;
+    ASSERT_TRUE(ids.Add(id));
+    EXPECT_TRUE(ids.Contains(AsciiUpper(id))) << id;
+    EXPECT_FALSE(ids.Add(AsciiUpper(id))) << id;
+    EXPECT_FALSE(ids.Contains(id + "a")) << id;
+    EXPECT_FALSE(ids.Contains(id.substr(0, length - 1))) << id;
+    for (std::size_t k = 0; k < length; ++k) {
+      std::string other = id;
+      other[k] = other[k] == 'q' ? 'r' : 'q';
+      EXPECT_FALSE(ids.Contains(other)) << id << " at " << k;
+    }
+  }
+  // Only a-z fold: letters outside ASCII and the characters next to the ranges stay what they are.
+  FleetIds ids;
+  ASSERT_TRUE(ids.Add("N\xe9"));
+  EXPECT_FALSE(ids.Contains("N\xc9"));
+  ASSERT_TRUE(ids.Add("A`{"));
+  EXPECT_FALSE(ids.Contains("A@["));
+  EXPECT_TRUE(ids.Contains("a`{"));
 }
 
 TEST(FleetWatch, CompilePlainEntriesAndPatternsOverTheStore) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace skyloom {
 
@@ -41,9 +42,9 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
 
   // The virtual constructor of the engine: constructor on the layer, then Title, ID and presenter.
   template <typename T>
-  static T* CreateObject(TGlobeLayer* layer, TGlobePresenter* presenter, std::int32_t id, const std::string& title) {
+  static T* CreateObject(TGlobeLayer* layer, TGlobePresenter* presenter, std::int32_t id, std::string title) {
     T* object = new T(layer);
-    object->SetTitle(title);
+    object->SetTitle(std::move(title));
     object->ID = id;
     object->SetPresenter(presenter);
     object->RaiseCreated();
@@ -88,6 +89,10 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   void SetTitle(const std::string& title) {
     titleInArena_ = {};
     title_ = title;
+  }
+  void SetTitle(std::string&& title) {
+    titleInArena_ = {};
+    title_ = std::move(title);
   }
   std::int32_t ID = 0;
   std::int32_t RowID = 0;
