@@ -61,6 +61,7 @@ TEST_F(ShapefileToolTest, ExitCodesTellAnEarlyEndFromAnError) {
   shptest::WriteFile(Path("bad.shp"), bad);
   ToolRun run = RunTool("shapefile import " + Path("bad.shp") + " -o " + Path("bad.dat"));
   EXPECT_EQ(run.exitCode, 3);
+  ASSERT_GE(run.rows.size(), 2u) << "no output from the tool";
   EXPECT_EQ(run.rows.front(), (std::vector<std::string>{"message", Path("bad") + ".DBF file not found."}));
   EXPECT_EQ(run.rows[run.rows.size() - 2], (std::vector<std::string>{"progress", "-1", "Invalid record 2 in SHP file"}));
   EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("bad.dat"))));
