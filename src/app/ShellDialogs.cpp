@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -43,7 +44,10 @@ void ClearDropDownHistories(Tmainform& main) {
 
 ShellDialogs::ShellDialogs(Tmainform& main, MapsWiring& maps, Tfligmodu& fligmodu, SecretStore& secrets,
                            Settings& settings, const std::string& appDir)
-    : main_(main), files_(maps.Files()), fligmodu_(fligmodu) {
+    : main_(main),
+      files_(maps.Files()),
+      fligmodu_(fligmodu),
+      help_(HelpTopics::ForProgram(appDir, QCoreApplication::applicationDirPath().toStdString())) {
   if (!LoadProxyPassword(secrets, settings))
     Log("The settings file could not be saved without its old proxy password");
   if (!MoveSecretFromSettings(secrets, settings, kSmtpPasswordKey))
@@ -54,6 +58,14 @@ ShellDialogs::ShellDialogs(Tmainform& main, MapsWiring& maps, Tfligmodu& fligmod
   welcome_ = std::make_unique<TWelcomeForm>(appDir + "data/V008.dat", &main);
   connection_ = std::make_unique<TConnectionProblemForm>(*preferences_, &main);
   settings_ = std::make_unique<MainSettings>(main, maps.Files(), *preferences_, *welcome_, screenShots_, settings);
+
+  // The help pages shipped with the program: the welcome tasks, the preferences and Help > Contents.
+  welcome_->UseHelp(help_);
+  if (help_.Has(kHelpPreferences)) preferences_->SetHelp([this] { help_.Open(kHelpPreferences); });
+  if (auto* contents = main.findChild<QAction*>("Contents1"); contents && help_.Has(kHelpContents)) {
+    contents->setEnabled(true);
+    QObject::connect(contents, &QAction::triggered, &main, [this] { help_.Open(kHelpContents); });
+  }
 
   preferences_->OnAccepted = [this] { settings_->Save(); };
   preferences_->ClearHistories = [&main] { ClearDropDownHistories(main); };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/HelpTopics.h"
 #include "mapwin/ScreenShotCommands.h"
 
 namespace skyloom {
@@ -39,6 +40,7 @@ class ShellDialogs {
   TConnectionProblemForm& ConnectionProblem() { return *connection_; }
   MainSettings& MainSettingsTable() { return *settings_; }
   EmailPreferencesPage& EmailPage() { return *emailPage_; }
+  const HelpTopics& Help() const { return help_; }
   // The screen shot commands' relay and texts as loaded and as the e-mail page accepted them.
   const ScreenShotSettings& ScreenShots() const { return screenShots_; }
 
@@ -51,6 +53,7 @@ class ShellDialogs {
   Tmainform& main_;
   MapFiles& files_;
   Tfligmodu& fligmodu_;
+  HelpTopics help_;
   ScreenShotSettings screenShots_;
   std::unique_ptr<TPreferencesForm> preferences_;
   EmailPreferencesPage* emailPage_ = nullptr;  // owned by the preferences' page stack

@@ -107,13 +107,16 @@ TPreferencesForm::TPreferencesForm(SecretStore& secrets, QWidget* parent) : QDia
   buttons->addStretch(1);
   ok_ = new QPushButton("OK", this);
   cancel_ = new QPushButton("Cancel", this);
-  auto* help = new QPushButton("Help", this);
-  // No help is shipped with the program.
-  help->setEnabled(false);
+  help_ = new QPushButton("Help", this);
+  // Enabled when the program's help has a page for this dialog (SetHelp).
+  help_->setEnabled(false);
+  connect(help_, &QPushButton::clicked, this, [this] {
+    if (openHelp_) openHelp_();
+  });
   ok_->setDefault(true);
   buttons->addWidget(ok_);
   buttons->addWidget(cancel_);
-  buttons->addWidget(help);
+  buttons->addWidget(help_);
   column->addLayout(buttons);
 
   connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
@@ -195,6 +198,11 @@ void TPreferencesForm::Ok() {
 void TPreferencesForm::DeleteHistory() {
   if (!Ask("Are you sure you want to delete all the drop down boxes history?")) return;
   if (ClearHistories) ClearHistories();
+}
+
+void TPreferencesForm::SetHelp(std::function<void()> open) {
+  openHelp_ = std::move(open);
+  help_->setEnabled(static_cast<bool>(openHelp_));
 }
 
 }  // namespace skyloom

@@ -66,6 +66,9 @@ class TPreferencesForm : public QDialog {
   QPushButton* OkButton() const { return ok_; }
   QPushButton* CancelButton() const { return cancel_; }
   QPushButton* DeleteHistoryButton() const { return deleteHistory_; }
+  QPushButton* HelpButton() const { return help_; }
+  // "Help" opens this (enabled only once given).
+  void SetHelp(std::function<void()> open);
 
   // The controls from the stored choice and the cached password.
   void LoadControls();
@@ -94,6 +97,8 @@ class TPreferencesForm : public QDialog {
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QPushButton* deleteHistory_ = nullptr;
+  QPushButton* help_ = nullptr;
+  std::function<void()> openHelp_;
 };
 
 // A proxy port as typed: a whole number from 1 to 65535.

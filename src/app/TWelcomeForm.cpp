@@ -9,6 +9,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/HelpTopics.h"
+
 namespace skyloom {
 namespace {
 
@@ -37,12 +39,16 @@ TWelcomeForm::TWelcomeForm(const std::string& tipsPath, QWidget* parent)
   w->addWidget(new QLabel("Zeltar Skyloom enables you\nto track flights in many different ways.\n"
                           "Choose the task that best describes your needs.",
                           welcome));
-  // Each task opens the help at its topic; no help is shipped, so they are shown but cannot be chosen.
-  for (const char* task : {"Track a specific flight?", "Track a group of aircraft / your fleet?",
-                           "Track flights in and out of a specific airport?", "Start Tutorial..."}) {
+  // Each task opens the help at its topic once UseHelp finds the page; until then it cannot be chosen.
+  const std::pair<const char*, int> tasks[] = {{"Track a specific flight?", kHelpTrackFlight},
+                                               {"Track a group of aircraft / your fleet?", kHelpTrackFleet},
+                                               {"Track flights in and out of a specific airport?", kHelpTrackAirport},
+                                               {"Start Tutorial...", kHelpTutorial}};
+  for (const auto& [task, context] : tasks) {
     auto* link = new QLabel(task, welcome);
     link->setEnabled(false);
     w->addWidget(link);
+    tasks_.emplace_back(link, context);
   }
   w->addStretch(1);
   pages_->addWidget(welcome);
@@ -107,6 +113,17 @@ void TWelcomeForm::ShowAndFocus() {
   raise();
   activateWindow();
   toggle_->setFocus();
+}
+
+void TWelcomeForm::UseHelp(const HelpTopics& help) {
+  for (auto& [label, context] : tasks_) {
+    if (!help.Has(context)) continue;
+    label->setText("<a href=\"help\">" + label->text().toHtmlEscaped() + "</a>");
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    label->setEnabled(true);
+    const int topic = context;
+    connect(label, &QLabel::linkActivated, this, [&help, topic] { help.Open(topic); });
+  }
 }
 
 }  // namespace skyloom

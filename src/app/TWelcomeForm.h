@@ -2,6 +2,8 @@
 // The welcome/tips window shown at start: the welcome page with its four tasks, the tips page with the tips of
 // "data/V008.dat" and the "show next time" check box behind the setting "showtip".
 #include <QDialog>
+#include <utility>
+#include <vector>
 
 #include "app/TipsFile.h"
 
@@ -13,6 +15,8 @@ class QStackedWidget;
 
 namespace skyloom {
 
+class HelpTopics;
+
 class TWelcomeForm : public QDialog {
   Q_OBJECT
  public:
@@ -23,6 +27,11 @@ class TWelcomeForm : public QDialog {
   int CurrentTip() const { return tip_; }
   int TipCount() const { return tips_.count; }
   bool OnTipsPage() const;
+
+  // The four tasks open their help pages; a task whose page is not shipped stays disabled.
+  void UseHelp(const HelpTopics& help);
+  // The task labels with their help contexts, in the order shown.
+  const std::vector<std::pair<QLabel*, int>>& Tasks() const { return tasks_; }
 
   // Show (non-modal) and focus.
   void ShowAndFocus();
@@ -44,6 +53,7 @@ class TWelcomeForm : public QDialog {
   QPushButton* previous_ = nullptr;
   QPushButton* next_ = nullptr;
   QCheckBox* showNextTime_ = nullptr;
+  std::vector<std::pair<QLabel*, int>> tasks_;
 };
 
 }  // namespace skyloom
