@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "platform/AppPaths.h"
 #include "platform/Text.h"
@@ -33,10 +34,15 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
     if (name.size() < ext.size() || ToLower(std::string_view(name).substr(name.size() - ext.size())) != ext) continue;
     names.push_back(std::move(name));
   }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const std::string ua = ToUpper(a), ub = ToUpper(b);
-    return ua != ub ? ua < ub : a < b;
-  });
+  // Each name's upper-case form is made once, not at every comparison.
+  std::vector<std::pair<std::string, std::string>> keyed;
+  keyed.reserve(names.size());
+  for (auto& name : names) {
+    std::string upper = ToUpper(name);
+    keyed.emplace_back(std::move(upper), std::move(name));
+  }
+  std::sort(keyed.begin(), keyed.end());
+  for (std::size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
   return names;
 }
 

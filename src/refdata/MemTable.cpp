@@ -23,6 +23,34 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A number field's text. The common form, an optional minus and at most 15 digits with an optional point
+// between them, is worked out here: the digits make an exact integer and dividing it by an exact power of ten
+// rounds once, so the result is the nearest double, the same as the full parser's. Any other form goes to that.
+std::optional<double> ParseNumber(std::string_view s) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::size_t i = 0;
+  const bool negative = !s.empty() && s[0] == '-';
+  if (negative) ++i;
+  std::uint64_t digits = 0;
+  int count = 0, before = 0, after = 0;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+      ++count;
+      (point ? after : before) += 1;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return ParseDecimal(s);
+    }
+  }
+  if (before == 0 || (point && after == 0) || count > 15) return ParseDecimal(s);
+  const double value = static_cast<double>(digits) / kPowers[after];
+  return negative ? -value : value;
+}
+
 // The first eight bytes of a key as one number, most significant first; a shorter key pads with zero bytes.
 std::uint64_t KeyHead(std::string_view key) {
   if (key.size() >= 8) {
@@ -109,6 +137,28 @@ bool MemTable::AppendRow(const std::vector<std::string>& values) {
 
 bool MemTable::AppendRow(const std::vector<std::string_view>& values) { return AppendChecked(values); }
 
+std::string_view MemTable::KeepText(std::string&& text, std::size_t otherBytes) {
+  // Offsets are 32-bit; files are read with a cap far below that.
+  if (arena_.size() + text.size() > std::numeric_limits<std::uint32_t>::max()) {
+    throw std::length_error("table text beyond 4 GB");
+  }
+  std::size_t at = 0;
+  if (arena_.empty()) {
+    arena_ = std::move(text);
+  } else {
+    at = arena_.size();
+    arena_.append(text);
+  }
+  arena_.reserve(arena_.size() + otherBytes);
+  return std::string_view(arena_).substr(at);
+}
+
+bool MemTable::HoldsText(std::string_view text) const {
+  const auto begin = reinterpret_cast<std::uintptr_t>(arena_.data());
+  const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+  return at >= begin && at + text.size() <= begin + arena_.size();
+}
+
 bool MemTable::AppendChecked(const std::vector<std::string_view>& values) {
   if (values.size() != fields_.size()) return false;
   const std::size_t first = numbers_.size();
@@ -117,28 +167,46 @@ bool MemTable::AppendChecked(const std::vector<std::string_view>& values) {
     if (fields_[f].type != FieldType::Float) continue;
     const auto trimmed = TrimView(values[f]);
     if (trimmed.empty()) continue;
-    const auto value = ParseDecimal(trimmed);
+    const auto value = ParseNumber(trimmed);
     if (!value) {
       numbers_.resize(first);
       return false;
     }
     numbers_[first + f] = *value;
   }
+  // Values that already lie in the text store (a kept file) are referred to where they are; only the others
+  // are copied in.
   std::size_t bytes = 0;
-  for (std::size_t f = 0; f < fields_.size(); ++f) bytes += values[f].size();
+  for (std::size_t f = 0; f < fields_.size(); ++f) {
+    if (!HoldsText(values[f])) bytes += values[f].size();
+  }
   // Offsets are 32-bit; a reference table is nowhere near 4 GB.
   if (arena_.size() + bytes > std::numeric_limits<std::uint32_t>::max()) {
     numbers_.resize(first);
     return false;
   }
   DropIndexKeys();
-  for (std::size_t f = 0; f < fields_.size(); ++f) {
-    std::string_view v = values[f];
+  auto cut = [this](std::size_t f, std::string_view v) {
     const auto& def = fields_[f];
     if (def.type == FieldType::String && def.size > 0 && v.size() > static_cast<std::size_t>(def.size)) {
       v = v.substr(0, static_cast<std::size_t>(def.size));
     }
-    cells_.push_back({static_cast<std::uint32_t>(arena_.size()), static_cast<std::uint32_t>(v.size())});
+    return v;
+  };
+  // Places in the store first: copying the others in may move it, after which it can no longer be told which
+  // values lay in it. A cell still to be copied is marked by a length no value in the store can have.
+  constexpr std::uint32_t kToCopy = std::numeric_limits<std::uint32_t>::max();
+  const std::size_t firstCell = cells_.size();
+  cells_.resize(firstCell + fields_.size(), Cell{0, kToCopy});
+  for (std::size_t f = 0; f < fields_.size(); ++f) {
+    if (!HoldsText(values[f])) continue;
+    const std::string_view v = cut(f, values[f]);
+    cells_[firstCell + f] = {static_cast<std::uint32_t>(v.data() - arena_.data()), static_cast<std::uint32_t>(v.size())};
+  }
+  for (std::size_t f = 0; f < fields_.size(); ++f) {
+    if (cells_[firstCell + f].length != kToCopy) continue;
+    const std::string_view v = cut(f, values[f]);
+    cells_[firstCell + f] = {static_cast<std::uint32_t>(arena_.size()), static_cast<std::uint32_t>(v.size())};
     arena_.append(v);
   }
   ++rowCount_;
@@ -290,20 +358,34 @@ MemTable MemTable::CopyRows() const {
 
 MemTable MemTable::SortedCopy(std::string_view fieldName, bool caseInsensitive) const {
   const int field = RequireField(fieldName);
-  std::vector<std::string> upper;
-  if (caseInsensitive) {
-    upper.reserve(static_cast<std::size_t>(rowCount_));
-    for (int r = 0; r < rowCount_; ++r) upper.push_back(ToUpper(Text(r, field)));
+  // A built exact index on the same field already holds this order (the same stable sort). Case-insensitive
+  // orders are sorted anew: the index folds only ASCII letters, the copy the locale's.
+  const Index* built = nullptr;
+  for (const auto& index : indexes_) {
+    if (!caseInsensitive && index.field == field && !index.caseInsensitive &&
+        index.rows.size() == static_cast<std::size_t>(rowCount_)) {
+      built = &index;
+      break;
+    }
   }
-  auto key = [&](int r) {
-    return caseInsensitive ? std::string_view(upper[static_cast<std::size_t>(r)]) : Text(r, field);
-  };
+  std::vector<int> sorted;
+  if (!built) {
+    std::vector<std::string> upper;
+    if (caseInsensitive) {
+      upper.reserve(static_cast<std::size_t>(rowCount_));
+      for (int r = 0; r < rowCount_; ++r) upper.push_back(ToUpper(Text(r, field)));
+    }
+    auto key = [&](int r) {
+      return caseInsensitive ? std::string_view(upper[static_cast<std::size_t>(r)]) : Text(r, field);
+    };
+    sorted = SortedRows(rowCount_, key);
+  }
   // The texts stay where they are in the copied arena; only the cells change order.
   MemTable copy(fields_);
   copy.arena_ = arena_;
   copy.cells_.reserve(cells_.size());
   copy.numbers_.reserve(numbers_.size());
-  for (int r : SortedRows(rowCount_, key)) {
+  for (int r : built ? built->rows : sorted) {
     const std::size_t from = Slot(r, 0);
     copy.cells_.insert(copy.cells_.end(), cells_.begin() + from, cells_.begin() + from + fields_.size());
     copy.numbers_.insert(copy.numbers_.end(), numbers_.begin() + from, numbers_.begin() + from + fields_.size());

@@ -45,6 +45,12 @@ class MemTable {
   void Clear();
   // Room for this many rows holding this many bytes of text, ahead of appending them.
   void Reserve(int rows, std::size_t textBytes);
+  // Keeps `text` (a whole file, say) in the table's text store and returns a view of it there: values of rows
+  // appended later that lie in that view are referred to, not copied. Room for `otherBytes` of text from
+  // elsewhere is made at once, so the view stays valid while that much is appended; more moves the store.
+  std::string_view KeepText(std::string&& text, std::size_t otherBytes);
+  // Whether `text` lies in the table's text store.
+  bool HoldsText(std::string_view text) const;
 
   // The text of a cell; valid until the next row is appended.
   std::string_view Text(int row, int field) const {

@@ -1,8 +1,12 @@
 // Reading and writing the comma-separated reference table text, and the table type's index look-ups.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 
+#include "platform/Text.h"
 #include "refdata/Csv.h"
 #include "refdata/MemTable.h"
 #include "refdata/ReferenceFiles.h"
@@ -176,6 +180,100 @@ TEST(MemTableTest, IndexOrderMatchesTextOrder) {
   }
   const MemTable sorted = t.SortedCopy("K");
   for (int r = 1; r < sorted.RowCount(); ++r) EXPECT_LE(sorted.Text(r - 1, 0), sorted.Text(r, 0));
+}
+
+// A number field takes exactly what the general decimal parser takes, to the last bit, whatever short cut the
+// table uses for the common forms.
+TEST(MemTableTest, NumberFieldsReadAsTheDecimalParserDoes) {
+  const std::vector<std::string> texts = {
+      "51.477500", "-0.461389", "0.1", "-0", "-0.000000", "007.25", "179.999999", "-179.999999", "0.000000001",
+      "123456789012345", "1234567890123456", "12345678901234567890", "9007199254740993", "0.30000000000000004",
+      "1e3", "1E-2", "+5", "++5", "5.", ".5", "-", ".", "1.2.3", "1-2", " 3.5 ", "3 5", "abc", "0x10", "inf",
+      "1e400", "-.5", "33.284605", "69.807340", "-9.428000", "160.054993"};
+  for (const auto& text : texts) {
+    MemTable t({{"N", FieldType::Float, 0}});
+    const auto expected = ParseDecimal(Trim(text));
+    ASSERT_EQ(t.AppendRow({std::string_view(text)}), expected.has_value()) << text;
+    if (!expected) continue;
+    const double got = t.Float(0, 0);
+    EXPECT_EQ(got, *expected) << text;
+    EXPECT_EQ(std::signbit(got), std::signbit(*expected)) << text;
+  }
+}
+
+// The tables read from a file keep the file's bytes and refer to their values there; what they hold must not
+// differ from a table that copied every value, also for quoted values, values cut to their field's size,
+// bad lines, rows appended afterwards and copies of the table.
+TEST(ReferenceFilesTest, TableKeepingItsFileHoldsWhatACopyingTableHolds) {
+  const std::string csv =
+      "IDENT4,IDENT3,NAME,CITY,STATE,COUNTRY,FAC,LAT,LONG\r\n"
+      "EGLL,LHR,Heathrow,London,,United Kingdom,APT,51.4775,-0.461389\r\n"
+      "KJFK,JFK,\"Kennedy, John F.\",\"New \"\"York\"\"\",NY,USA,APT,40.639751,-73.778925\r\n"
+      "ABCDE,ABCD,A name much longer than fifty characters and cut at its field size,City,,X,APTX,1,2\r\n"
+      "EDDF,FRA,Frankfurt,Frankfurt,,Germany,APT,50.033333,8.570556\r\n"
+      "SHRT,,Short,\r\n"
+      ",,\"Quoted \"\"only\"\"\",Zurich,,,VOR,,\r\n"
+      "BAD,,\"never closed,,,,,,,\r\n";
+  QTemporaryDir dir;
+  const std::string path = dir.path().toStdString() + "/D004.dat";
+  std::ofstream(path, std::ios::binary) << csv;
+
+  MemTable kept(AirportFields()), copied(AirportFields());
+  const int keptSkipped = LoadCsvTableFile(kept, path);
+  EXPECT_EQ(FillTableFromCsv(copied, std::string(csv), "D004.dat"), keptSkipped);
+  EXPECT_EQ(keptSkipped, 2);
+  // Rows from elsewhere go on after the kept file, whether or not the store has to grow for them.
+  for (MemTable* t : {&kept, &copied}) {
+    ASSERT_TRUE(t->AppendRow({"LFPG", "CDG", std::string(4000, 'n'), "Paris", "", "France", "APT", "49.0", "2.5"}));
+    ASSERT_TRUE(t->AppendRow({"LSZH", "ZRH", "Kloten", "Zurich", "", "Switzerland", "APT", "47.46", "8.55"}));
+  }
+  const MemTable keptCopy = kept.CopyRows();
+  ASSERT_EQ(kept.RowCount(), 7);
+  ASSERT_EQ(copied.RowCount(), kept.RowCount());
+  for (const MemTable* t : {static_cast<const MemTable*>(&kept), &keptCopy}) {
+    for (int r = 0; r < copied.RowCount(); ++r) {
+      for (int f = 0; f < copied.FieldCount(); ++f) {
+        EXPECT_EQ(t->Text(r, f), copied.Text(r, f)) << "row " << r << " field " << f;
+        EXPECT_EQ(t->Float(r, f), copied.Float(r, f)) << "row " << r << " field " << f;
+      }
+    }
+  }
+  EXPECT_EQ(kept.Text(1, "NAME"), "Kennedy, John F.");
+  EXPECT_EQ(kept.Text(1, "CITY"), "New \"York\"");
+  EXPECT_EQ(kept.Text(2, "IDENT4"), "ABCD");
+  EXPECT_EQ(kept.Text(2, "NAME").size(), 50u);
+  EXPECT_EQ(kept.Text(4, "NAME"), "Quoted \"only\"");
+  EXPECT_EQ(TableToCsv(kept), TableToCsv(copied));
+}
+
+// A copy sorted on a field that an exact index already orders comes out as one sorted anew.
+TEST(MemTableTest, SortedCopyOnAnIndexedFieldMatchesAFreshSort) {
+  MemTable indexed({{"CITY", FieldType::String, 0}, {"N", FieldType::String, 0}});
+  for (auto [city, n] : {std::pair{"Paris", "0"}, {"berlin", "1"}, {"Paris", "2"}, {"", "3"}, {"Berlin", "4"},
+                         {"Zurich", "5"}, {"Paris", "6"}}) {
+    ASSERT_TRUE(indexed.AppendRow({city, n}));
+  }
+  MemTable plain = indexed.CopyRows();
+  indexed.AddIndex("iCITY", "CITY");
+  indexed.RebuildIndexes();
+  // A row appended after the build empties the index: the copy must not take its stale order.
+  MemTable stale = indexed.CopyRows();
+  stale.AddIndex("iCITY", "CITY");
+  stale.RebuildIndexes();
+  ASSERT_TRUE(stale.AppendRow({"Amsterdam", "7"}));
+  ASSERT_TRUE(plain.AppendRow({"Amsterdam", "7"}));
+  auto order = [](const MemTable& t) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < t.RowCount(); ++r) rows.push_back(std::string(t.Text(r, 0)) + "/" + std::string(t.Text(r, 1)));
+    return rows;
+  };
+  const std::vector<std::string> expected = {"/3", "Berlin/4", "Paris/0", "Paris/2", "Paris/6", "Zurich/5", "berlin/1"};
+  EXPECT_EQ(order(indexed.SortedCopy("CITY")), expected);
+  EXPECT_EQ(order(stale.SortedCopy("CITY")), order(plain.SortedCopy("CITY")));
+  EXPECT_EQ(order(stale.SortedCopy("CITY")).front(), "/3");
+  EXPECT_EQ(order(stale.SortedCopy("CITY"))[1], "Amsterdam/7");
+  EXPECT_EQ(order(indexed.SortedCopy("CITY", true)),
+            (std::vector<std::string>{"/3", "berlin/1", "Berlin/4", "Paris/0", "Paris/2", "Paris/6", "Zurich/5"}));
 }
 
 }  // namespace
