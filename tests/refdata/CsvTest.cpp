@@ -276,5 +276,36 @@ TEST(MemTableTest, SortedCopyOnAnIndexedFieldMatchesAFreshSort) {
             (std::vector<std::string>{"/3", "berlin/1", "Berlin/4", "Paris/0", "Paris/2", "Paris/6", "Zurich/5"}));
 }
 
+// Copies of a table share its texts until one of them changes: appending to or clearing one leaves the others'
+// rows as they were, and float fields keep their values in every copy.
+TEST(MemTableTest, CopiesKeepTheirRowsWhenTheOriginalChanges) {
+  MemTable original({{"CODE", FieldType::String, 0}, {"LAT", FieldType::Float, 0}, {"NAME", FieldType::String, 0}});
+  ASSERT_TRUE(original.AppendRow({"B", "1.5", "Bravo"}));
+  ASSERT_TRUE(original.AppendRow({"A", "-2.25", "Alpha"}));
+  const MemTable rows = original.CopyRows();
+  const MemTable sorted = original.SortedCopy("CODE");
+  const MemTable plain = original;
+  MemTable appended = original.CopyRows();
+  ASSERT_TRUE(appended.AppendRow({"C", "3", std::string(10000, 'c')}));
+  ASSERT_TRUE(original.AppendRow({"D", "4", std::string(10000, 'd')}));
+  original.Clear();
+  ASSERT_TRUE(original.AppendRow({"E", "5", "Echo"}));
+  for (const MemTable* t : {&rows, &plain, static_cast<const MemTable*>(&appended)}) {
+    EXPECT_EQ(t->Text(0, 2), "Bravo");
+    EXPECT_EQ(t->Text(1, "CODE"), "A");
+    EXPECT_EQ(t->Float(1, "LAT"), -2.25);
+    EXPECT_EQ(t->Float(1, "NAME"), 0.0);  // a text field reads as 0
+  }
+  EXPECT_EQ(rows.RowCount(), 2);
+  EXPECT_EQ(appended.Text(2, 2), std::string(10000, 'c'));
+  EXPECT_EQ(appended.Float(2, 1), 3.0);
+  EXPECT_EQ(sorted.Text(0, 2), "Alpha");
+  EXPECT_EQ(sorted.Float(0, 1), -2.25);
+  EXPECT_EQ(sorted.Float(1, 1), 1.5);
+  ASSERT_EQ(original.RowCount(), 1);
+  EXPECT_EQ(original.Text(0, 2), "Echo");
+  EXPECT_EQ(original.Float(0, 1), 5.0);
+}
+
 }  // namespace
 }  // namespace skyloom
