@@ -1,7 +1,8 @@
 #include "refdata/ImageList.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <utility>
 
 #include "platform/AppPaths.h"
@@ -21,19 +22,25 @@ int ImageList::Add(const QImage& image) {
 }
 
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& extension) {
-  namespace fs = std::filesystem;
   std::vector<std::string> names;
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return names;
+  // Read straight from the folder: its entries mostly tell their kind themselves, so only the others (and links,
+  // which count as what they point to) are looked up.
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
   const std::string ext = ToLower(extension);
-  for (const auto& entry : it) {
-    std::error_code typeError;
-    if (!entry.is_regular_file(typeError)) continue;
-    std::string name = entry.path().filename().string();
-    if (name.size() < ext.size() || ToLower(std::string_view(name).substr(name.size() - ext.size())) != ext) continue;
-    names.push_back(std::move(name));
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == ".." || name.size() < ext.size()) continue;
+    if (ToLower(name.substr(name.size() - ext.size())) != ext) continue;
+    bool file = entry->d_type == DT_REG;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      struct stat st {};
+      file = ::stat((prefix + entry->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+    if (file) names.emplace_back(name);
   }
+  ::closedir(dir);
   // Each name's upper-case form is made once, not at every comparison.
   std::vector<std::pair<std::string, std::string>> keyed;
   keyed.reserve(names.size());
