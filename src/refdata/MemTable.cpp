@@ -195,55 +195,63 @@ bool MemTable::HoldsText(std::string_view text) const {
 }
 
 bool MemTable::AppendChecked(const std::vector<std::string_view>& values) {
-  if (values.size() != fields_.size()) return false;
+  const std::size_t fieldCount = fields_.size();
+  if (values.size() != fieldCount) return false;
   const std::size_t first = numbers_.size();
-  numbers_.resize(first + numberColumns_, 0.0);
-  for (std::size_t f = 0; f < fields_.size(); ++f) {
-    if (fields_[f].type != FieldType::Float) continue;
-    const auto trimmed = TrimView(values[f]);
-    if (trimmed.empty()) continue;
-    const auto value = ParseNumber(trimmed);
-    if (!value) {
-      numbers_.resize(first);
-      return false;
+  if (numberColumns_ > 0) {
+    numbers_.resize(first + numberColumns_, 0.0);
+    for (std::size_t f = 0; f < fieldCount; ++f) {
+      if (numberColumn_[f] < 0) continue;
+      const auto trimmed = TrimView(values[f]);
+      if (trimmed.empty()) continue;
+      const auto value = ParseNumber(trimmed);
+      if (!value) {
+        numbers_.resize(first);
+        return false;
+      }
+      numbers_[first + static_cast<std::size_t>(numberColumn_[f])] = *value;
     }
-    numbers_[first + static_cast<std::size_t>(numberColumn_[f])] = *value;
   }
   // Values that already lie in the text store (a kept file) are referred to where they are; only the others
-  // are copied in.
+  // are copied in. Their places are taken first, against the store as it is: copying the others in may move
+  // it (or copy it, while other tables share it). A cell still to be copied is marked by an offset no value in
+  // the store can have.
+  constexpr std::uint32_t kToCopy = std::numeric_limits<std::uint32_t>::max();
+  const auto base = reinterpret_cast<std::uintptr_t>(arena_ ? arena_->data() : nullptr);
+  const std::size_t stored = arena_ ? arena_->size() : 0;
+  const std::size_t firstCell = cells_.size();
+  cells_.resize(firstCell + fieldCount);
+  Cell* const cells = cells_.data() + firstCell;
   std::size_t bytes = 0;
-  for (std::size_t f = 0; f < fields_.size(); ++f) {
-    if (!HoldsText(values[f])) bytes += values[f].size();
+  bool anyToCopy = false;
+  for (std::size_t f = 0; f < fieldCount; ++f) {
+    std::string_view v = values[f];
+    const auto at = reinterpret_cast<std::uintptr_t>(v.data());
+    const bool held = base != 0 && at >= base && at + v.size() <= base + stored;
+    const auto& def = fields_[f];
+    if (def.size > 0 && def.type == FieldType::String && v.size() > static_cast<std::size_t>(def.size)) {
+      v = v.substr(0, static_cast<std::size_t>(def.size));
+    }
+    cells[f] = {held ? static_cast<std::uint32_t>(at - base) : kToCopy, static_cast<std::uint32_t>(v.size())};
+    if (!held) {
+      bytes += v.size();
+      anyToCopy = true;
+    }
   }
   // Offsets are 32-bit; a reference table is nowhere near 4 GB.
-  if ((arena_ ? arena_->size() : 0) + bytes > std::numeric_limits<std::uint32_t>::max()) {
+  if (stored + bytes > std::numeric_limits<std::uint32_t>::max()) {
     numbers_.resize(first);
+    cells_.resize(firstCell);
     return false;
   }
   DropIndexKeys();
-  std::string& arena = ArenaToWrite();
-  auto cut = [this](std::size_t f, std::string_view v) {
-    const auto& def = fields_[f];
-    if (def.type == FieldType::String && def.size > 0 && v.size() > static_cast<std::size_t>(def.size)) {
-      v = v.substr(0, static_cast<std::size_t>(def.size));
+  if (anyToCopy) {
+    std::string& arena = ArenaToWrite();
+    for (std::size_t f = 0; f < fieldCount; ++f) {
+      if (cells[f].offset != kToCopy) continue;
+      cells[f].offset = static_cast<std::uint32_t>(arena.size());
+      arena.append(values[f].data(), cells[f].length);
     }
-    return v;
-  };
-  // Places in the store first: copying the others in may move it, after which it can no longer be told which
-  // values lay in it. A cell still to be copied is marked by a length no value in the store can have.
-  constexpr std::uint32_t kToCopy = std::numeric_limits<std::uint32_t>::max();
-  const std::size_t firstCell = cells_.size();
-  cells_.resize(firstCell + fields_.size(), Cell{0, kToCopy});
-  for (std::size_t f = 0; f < fields_.size(); ++f) {
-    if (!HoldsText(values[f])) continue;
-    const std::string_view v = cut(f, values[f]);
-    cells_[firstCell + f] = {static_cast<std::uint32_t>(v.data() - arena.data()), static_cast<std::uint32_t>(v.size())};
-  }
-  for (std::size_t f = 0; f < fields_.size(); ++f) {
-    if (cells_[firstCell + f].length != kToCopy) continue;
-    const std::string_view v = cut(f, values[f]);
-    cells_[firstCell + f] = {static_cast<std::uint32_t>(arena.size()), static_cast<std::uint32_t>(v.size())};
-    arena.append(v);
   }
   ++rowCount_;
   return true;

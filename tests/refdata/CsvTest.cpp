@@ -305,6 +305,22 @@ TEST(MemTableTest, CopiesKeepTheirRowsWhenTheOriginalChanges) {
   ASSERT_EQ(original.RowCount(), 1);
   EXPECT_EQ(original.Text(0, 2), "Echo");
   EXPECT_EQ(original.Float(0, 1), 5.0);
+
+  // Rows taken from a kept text, appended to a copy that shares it, and then to the original.
+  MemTable kept({{"CODE", FieldType::String, 0}, {"NAME", FieldType::String, 0}});
+  const std::string_view text = kept.KeepText("KLM,Royal Dutch|SAS,Scandinavian", 0);
+  MemTable copy = kept;
+  ASSERT_TRUE(copy.AppendRow({text.substr(0, 3), text.substr(4, 11)}));
+  ASSERT_TRUE(copy.AppendRow({std::string_view("SWR"), text.substr(0, 0)}));
+  ASSERT_TRUE(kept.AppendRow({text.substr(16, 3), text.substr(20)}));
+  ASSERT_EQ(copy.RowCount(), 2);
+  EXPECT_EQ(copy.Text(0, 0), "KLM");
+  EXPECT_EQ(copy.Text(0, 1), "Royal Dutch");
+  EXPECT_EQ(copy.Text(1, 0), "SWR");
+  EXPECT_EQ(copy.Text(1, 1), "");
+  ASSERT_EQ(kept.RowCount(), 1);
+  EXPECT_EQ(kept.Text(0, 0), "SAS");
+  EXPECT_EQ(kept.Text(0, 1), "Scandinavian");
 }
 
 }  // namespace
