@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <random>
 
 #include "platform/Text.h"
 #include "refdata/Csv.h"
@@ -82,6 +83,34 @@ TEST(CsvReaderTest, FieldsQuotesAndLineEnds) {
   const auto lines = ReadAll("a\n\"b\nc\"\nd\n");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[2].line, 4);
+}
+
+// The view reader walks lines in blocks of 16 bytes; whatever falls at or across a block's edge (line ends,
+// commas, quotes, CRs, a text ending mid-block) it must read as the general reader does.
+TEST(CsvReaderTest, ViewsMatchTheGeneralReaderAcrossBlockEdges) {
+  std::mt19937 rng(7);
+  const std::string alphabet = "abcdefgh,,,\"\r\n ";
+  std::uniform_int_distribution<std::size_t> length(0, 70), pick(0, alphabet.size() - 1), rare(0, 40);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const std::size_t n = length(rng);
+    // Mostly plain text, so that long unquoted lines come up often.
+    for (std::size_t i = 0; i < n; ++i) text += rare(rng) < 30 ? static_cast<char>('a' + i % 7) : alphabet[pick(rng)];
+    const auto records = ReadAll(text);
+    const auto views = ReadAllViews(text);
+    ASSERT_EQ(views.size(), records.size()) << text;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      EXPECT_EQ(views[i].wellFormed, records[i].wellFormed) << text << " record " << i;
+      EXPECT_EQ(views[i].line, records[i].line) << text << " record " << i;
+      EXPECT_EQ(views[i].fields, records[i].fields) << text << " record " << i;
+    }
+  }
+  // A line of exactly 16 and of 17 bytes, commas on the block's last and first byte.
+  const auto views = ReadAllViews("abcdefghijklmno\nabcdefghijklmno,p,\nx");
+  ASSERT_EQ(views.size(), 3u);
+  EXPECT_EQ(views[0].fields, (Fields{"abcdefghijklmno"}));
+  EXPECT_EQ(views[1].fields, (Fields{"abcdefghijklmno", "p", ""}));
+  EXPECT_EQ(views[2].fields, (Fields{"x"}));
 }
 
 TEST(CsvReaderTest, WrittenLinesReadBack) {
