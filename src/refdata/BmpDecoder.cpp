@@ -55,9 +55,12 @@ Plain DecodePlain(std::string_view b, QImage& image) {
   QImage out(width, height, QImage::Format_RGB32);
   if (out.isNull()) return Plain::Broken;
   const auto* pixels = reinterpret_cast<const unsigned char*>(b.data() + pixelOffset);
+  // The image's rows through one pointer: asking the image for each row checks each time whether it is shared.
+  uchar* const outBits = out.bits();
+  const auto outStride = static_cast<std::size_t>(out.bytesPerLine());
   for (int y = 0; y < height; ++y) {
     const unsigned char* src = pixels + stride * static_cast<std::size_t>(topDown ? y : height - 1 - y);
-    auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+    auto* dst = reinterpret_cast<QRgb*>(outBits + outStride * static_cast<std::size_t>(y));
     if (bits == 8) {
       for (int x = 0; x < width; ++x) dst[x] = palette[src[x]];
     } else {

@@ -59,15 +59,22 @@ int LoadImageFolder(const std::string& folder, ImageList& list, MemTable& names)
   std::string dir = folder;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   int added = 0;
-  std::string bytes;
+  std::string bytes, path = dir, idx, upper;
+  std::vector<std::string_view> row(2);
   for (const auto& name : ListFiles(folder, ".bmp")) {
     if (name.find(".bmp") == std::string::npos) continue;
+    path.resize(dir.size());
+    path += name;
     // Nothing in these folders is near this size; a larger file is not one of our bitmaps.
-    if (!ReadFileBytes(dir + name, bytes) || bytes.size() > (64u << 20)) continue;
+    if (!ReadFileBytes(path, bytes) || bytes.size() > (64u << 20)) continue;
     QImage image;
     if (!DecodeBitmap(bytes, image)) continue;
     const int index = list.Add(image);
-    names.AppendRow(std::vector<std::string>{std::to_string(index), ToUpper(name)});
+    idx = std::to_string(index);
+    upper = ToUpper(name);
+    row[0] = idx;
+    row[1] = upper;
+    names.AppendRow(row);
     ++added;
   }
   return added;
