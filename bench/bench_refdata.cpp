@@ -73,7 +73,11 @@ void GenerateDataFolder(const std::string& dir) {
     const bool navaid = i % 3 == 0;
     std::vector<std::string> row{navaid ? Code(rng, 3) : Code(rng, 4), navaid ? "" : Code(rng, 3),
                                  RandomWord(rng, 5, 14) + " " + (navaid ? "VOR" : "International"),
-                                 RandomWord(rng, 4, 12), i % 4 ? "" : Code(rng, 2), RandomWord(rng, 5, 14),
+                                 // As in the real file, a few cities name their region after a comma, so
+                                 // their lines are quoted.
+                                 i % 250 == 7 ? RandomWord(rng, 4, 12) + ", " + RandomWord(rng, 4, 12)
+                                              : RandomWord(rng, 4, 12),
+                                 i % 4 ? "" : Code(rng, 2), RandomWord(rng, 5, 14),
                                  navaid ? "VOR" : "APT"};
     std::snprintf(number, sizeof number, "%.6f", lat(rng));
     row.emplace_back(number);

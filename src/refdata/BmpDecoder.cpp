@@ -1,6 +1,8 @@
 #include "refdata/BmpDecoder.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 
 namespace skyloom {
@@ -53,14 +55,29 @@ Plain DecodePlain(std::string_view b, QImage& image) {
   QImage out(width, height, QImage::Format_RGB32);
   if (out.isNull()) return Plain::Broken;
   const auto* pixels = reinterpret_cast<const unsigned char*>(b.data() + pixelOffset);
+  // The image's rows through one pointer: asking the image for each row checks each time whether it is shared.
+  uchar* const outBits = out.bits();
+  const auto outStride = static_cast<std::size_t>(out.bytesPerLine());
   for (int y = 0; y < height; ++y) {
     const unsigned char* src = pixels + stride * static_cast<std::size_t>(topDown ? y : height - 1 - y);
-    auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+    auto* dst = reinterpret_cast<QRgb*>(outBits + outStride * static_cast<std::size_t>(y));
     if (bits == 8) {
       for (int x = 0; x < width; ++x) dst[x] = palette[src[x]];
     } else {
+      // Blue, green, red in the file are the low three bytes of a little-endian QRgb: one four-byte load per
+      // pixel, the fourth byte replaced by an opaque alpha. The row's last pixel is read bytewise, so no load
+      // reaches past the pixel data.
       const int step = bits / 8;
-      for (int x = 0; x < width; ++x, src += step) dst[x] = qRgb(src[2], src[1], src[0]);
+      for (int x = 0; x + 1 < width; ++x, src += step) {
+        std::uint32_t v;
+        std::memcpy(&v, src, 4);
+        if constexpr (std::endian::native == std::endian::little) {
+          dst[x] = 0xFF000000u | (v & 0x00FFFFFFu);
+        } else {
+          dst[x] = qRgb(src[2], src[1], src[0]);
+        }
+      }
+      dst[width - 1] = qRgb(src[2], src[1], src[0]);
     }
   }
   image = std::move(out);

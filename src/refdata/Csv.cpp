@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace skyloom {
 
 CsvReader::CsvReader(std::string_view data) : data_(data) {
@@ -106,6 +110,34 @@ bool CsvReader::Next(CsvRecord& record) {
   }
 }
 
+namespace {
+
+// Marks of one 16-byte block: bit k stands for byte k.
+struct BlockMarks {
+  unsigned lineFeeds, commas, quotes;
+};
+
+#if defined(__SSE2__)
+BlockMarks MarksOf(const char* block) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+  return {static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))),
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')))),
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))))};
+}
+#else
+BlockMarks MarksOf(const char* block) {
+  BlockMarks m{0, 0, 0};
+  for (unsigned k = 0; k < 16; ++k) {
+    m.lineFeeds |= static_cast<unsigned>(block[k] == '\n') << k;
+    m.commas |= static_cast<unsigned>(block[k] == ',') << k;
+    m.quotes |= static_cast<unsigned>(block[k] == '"') << k;
+  }
+  return m;
+}
+#endif
+
+}  // namespace
+
 bool CsvReader::NextViews(CsvRecord& record, std::vector<std::string_view>& fields) {
   const std::size_t n = data_.size();
   const char* const d = data_.data();
@@ -115,27 +147,57 @@ bool CsvReader::NextViews(CsvRecord& record, std::vector<std::string_view>& fiel
     ++pos_;
   }
   if (pos_ >= n) return false;
-  const void* lf = std::memchr(d + pos_, '\n', n - pos_);
-  const std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - d) : n;
-  // The line ends at LF, or at the CR of a CRLF or a CR at the very end; a lone CR inside is text.
-  std::size_t lineEnd = end;
-  if (lineEnd > pos_ && d[lineEnd - 1] == '\r') --lineEnd;
-  if (std::memchr(d + pos_, '"', lineEnd - pos_)) {
+  // One walk over the line in blocks of 16 bytes finds its end, its commas and whether it has a quote (which
+  // the general reader then takes).
+  fields.clear();
+  std::size_t start = pos_, at = pos_, end = n;
+  bool quoted = false;
+  for (;;) {
+    unsigned lineFeeds, commas, quotes;
+    std::size_t width;
+    if (at + 16 <= n) {
+      const BlockMarks m = MarksOf(d + at);
+      lineFeeds = m.lineFeeds;
+      commas = m.commas;
+      quotes = m.quotes;
+      width = 16;
+    } else {
+      lineFeeds = commas = quotes = 0;
+      width = n - at;
+      for (unsigned k = 0; k < width; ++k) {
+        lineFeeds |= static_cast<unsigned>(d[at + k] == '\n') << k;
+        commas |= static_cast<unsigned>(d[at + k] == ',') << k;
+        quotes |= static_cast<unsigned>(d[at + k] == '"') << k;
+      }
+    }
+    if (lineFeeds) {
+      const unsigned before = (lineFeeds & (0u - lineFeeds)) - 1;  // the bytes ahead of the first line feed
+      commas &= before;
+      quotes &= before;
+      end = at + static_cast<std::size_t>(__builtin_ctz(lineFeeds));
+    }
+    if (quotes) {
+      quoted = true;
+      break;
+    }
+    for (; commas; commas &= commas - 1) {
+      const std::size_t comma = at + static_cast<std::size_t>(__builtin_ctz(commas));
+      fields.emplace_back(d + start, comma - start);
+      start = comma + 1;
+    }
+    if (lineFeeds || at + width >= n) break;
+    at += width;
+  }
+  if (quoted) {
     if (!Next(record)) return false;
     fields.assign(record.fields.begin(), record.fields.end());
     return true;
   }
+  // The line ends at LF, or at the CR of a CRLF or a CR at the very end; a lone CR inside is text.
+  std::size_t lineEnd = end;
+  if (lineEnd > pos_ && d[lineEnd - 1] == '\r') --lineEnd;
   record.wellFormed = true;
   record.line = line_;
-  fields.clear();
-  std::size_t start = pos_;
-  for (;;) {
-    const void* comma = std::memchr(d + start, ',', lineEnd - start);
-    if (!comma) break;
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(comma) - d);
-    fields.emplace_back(d + start, at - start);
-    start = at + 1;
-  }
   fields.emplace_back(d + start, lineEnd - start);
   pos_ = end;
   if (pos_ < n) {

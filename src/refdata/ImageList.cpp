@@ -1,7 +1,9 @@
 #include "refdata/ImageList.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <utility>
 
 #include "platform/AppPaths.h"
 #include "platform/Text.h"
@@ -20,23 +22,34 @@ int ImageList::Add(const QImage& image) {
 }
 
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& extension) {
-  namespace fs = std::filesystem;
   std::vector<std::string> names;
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return names;
+  // Read straight from the folder: its entries mostly tell their kind themselves, so only the others (and links,
+  // which count as what they point to) are looked up.
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
   const std::string ext = ToLower(extension);
-  for (const auto& entry : it) {
-    std::error_code typeError;
-    if (!entry.is_regular_file(typeError)) continue;
-    std::string name = entry.path().filename().string();
-    if (name.size() < ext.size() || ToLower(std::string_view(name).substr(name.size() - ext.size())) != ext) continue;
-    names.push_back(std::move(name));
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == ".." || name.size() < ext.size()) continue;
+    if (ToLower(name.substr(name.size() - ext.size())) != ext) continue;
+    bool file = entry->d_type == DT_REG;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      struct stat st {};
+      file = ::stat((prefix + entry->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+    if (file) names.emplace_back(name);
   }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const std::string ua = ToUpper(a), ub = ToUpper(b);
-    return ua != ub ? ua < ub : a < b;
-  });
+  ::closedir(dir);
+  // Each name's upper-case form is made once, not at every comparison.
+  std::vector<std::pair<std::string, std::string>> keyed;
+  keyed.reserve(names.size());
+  for (auto& name : names) {
+    std::string upper = ToUpper(name);
+    keyed.emplace_back(std::move(upper), std::move(name));
+  }
+  std::sort(keyed.begin(), keyed.end());
+  for (std::size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
   return names;
 }
 
@@ -46,15 +59,22 @@ int LoadImageFolder(const std::string& folder, ImageList& list, MemTable& names)
   std::string dir = folder;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   int added = 0;
-  std::string bytes;
+  std::string bytes, path = dir, idx, upper;
+  std::vector<std::string_view> row(2);
   for (const auto& name : ListFiles(folder, ".bmp")) {
     if (name.find(".bmp") == std::string::npos) continue;
+    path.resize(dir.size());
+    path += name;
     // Nothing in these folders is near this size; a larger file is not one of our bitmaps.
-    if (!ReadFileBytes(dir + name, bytes) || bytes.size() > (64u << 20)) continue;
+    if (!ReadFileBytes(path, bytes) || bytes.size() > (64u << 20)) continue;
     QImage image;
     if (!DecodeBitmap(bytes, image)) continue;
     const int index = list.Add(image);
-    names.AppendRow(std::vector<std::string>{std::to_string(index), ToUpper(name)});
+    idx = std::to_string(index);
+    upper = ToUpper(name);
+    row[0] = idx;
+    row[1] = upper;
+    names.AppendRow(row);
     ++added;
   }
   return added;

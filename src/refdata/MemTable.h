@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,14 +46,23 @@ class MemTable {
   void Clear();
   // Room for this many rows holding this many bytes of text, ahead of appending them.
   void Reserve(int rows, std::size_t textBytes);
+  // Keeps `text` (a whole file, say) in the table's text store and returns a view of it there: values of rows
+  // appended later that lie in that view are referred to, not copied. Room for `otherBytes` of text from
+  // elsewhere is made at once, so the view stays valid while that much is appended; more moves the store.
+  std::string_view KeepText(std::string&& text, std::size_t otherBytes);
+  // Whether `text` lies in the table's text store.
+  bool HoldsText(std::string_view text) const;
 
   // The text of a cell; valid until the next row is appended.
   std::string_view Text(int row, int field) const {
     const Cell& c = cells_[Slot(row, field)];
-    return std::string_view(arena_.data() + c.offset, c.length);
+    return std::string_view(arena_->data() + c.offset, c.length);
   }
   std::string_view Text(int row, std::string_view fieldName) const;
-  double Float(int row, int field) const { return numbers_[Slot(row, field)]; }
+  double Float(int row, int field) const {
+    const int column = numberColumn_[static_cast<std::size_t>(field)];
+    return column < 0 ? 0.0 : numbers_[static_cast<std::size_t>(row) * numberColumns_ + static_cast<std::size_t>(column)];
+  }
   double Float(int row, std::string_view fieldName) const;
 
   // --- indexes ---
@@ -102,18 +112,23 @@ class MemTable {
   const Index* FindIndex(std::string_view name) const;
   std::string_view Key(const Index& index, std::size_t i) const {
     const Cell& c = index.keys[i];
-    return std::string_view((index.caseInsensitive ? index.upper : arena_).data() + c.offset, c.length);
+    return std::string_view((index.caseInsensitive ? index.upper : *arena_).data() + c.offset, c.length);
   }
   // Position of the first key not below `key`.
   std::size_t LowerBound(const Index& index, std::string_view key) const;
   bool AppendChecked(const std::vector<std::string_view>& values);
   int RequireField(std::string_view name) const;
   void DropIndexKeys();
+  // The text store to append to: made when there is none, and copied first while copies of the table share it.
+  std::string& ArenaToWrite();
 
   std::vector<FieldDef> fields_;
-  std::string arena_;            // every cell's text, one after another
+  // Every cell's text, one after another; copies of the table share it until one of them appends.
+  std::shared_ptr<std::string> arena_ = std::make_shared<std::string>();
   std::vector<Cell> cells_;      // row-major, one cell per field
-  std::vector<double> numbers_;  // float fields' values at the same slots; 0 for string fields
+  std::vector<int> numberColumn_;     // per field: its column among the float fields, -1 for a string field
+  std::size_t numberColumns_ = 0;     // how many float fields
+  std::vector<double> numbers_;       // row-major, the float fields' values only
   int rowCount_ = 0;
   std::vector<Index> indexes_;
   Predicate filter_;

@@ -1,6 +1,7 @@
 #include "refdata/ReferenceFiles.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/AppPaths.h"
 #include "platform/Text.h"
@@ -62,7 +63,8 @@ int FillTableFromCsv(MemTable& table, std::string_view csv, const std::string& f
   const std::size_t columns = record.fields.size();
   // One row per line at most, and no more text than the file holds.
   const auto lines = std::count(csv.begin(), csv.end(), '\n');
-  table.Reserve(static_cast<int>(std::min<std::ptrdiff_t>(lines + 1, 1 << 24)), csv.size());
+  // A file kept in the table's store needs no room for its own text (and growing the store would move it).
+  table.Reserve(static_cast<int>(std::min<std::ptrdiff_t>(lines + 1, 1 << 24)), table.HoldsText(csv) ? 0 : csv.size());
   int skipped = 0;
   std::vector<std::string_view> values(columnOf.size()), fields;
   while (reader.NextViews(record, fields)) {
@@ -81,7 +83,12 @@ int LoadCsvTableFile(MemTable& table, const std::string& path) {
   if (!ReadFileBytes(path, bytes)) {
     throw RefDataError("Cannot read the reference file \"" + FileNameOf(path) + "\" (" + path + ")");
   }
-  return FillTableFromCsv(table, bytes, FileNameOf(path));
+  // The rows refer to their texts in the file's bytes, kept by the table, instead of copying each value. Only
+  // quoted values are unescaped into other text, never longer than the file, so that much room keeps the
+  // bytes in place while they are read.
+  const bool quoted = std::memchr(bytes.data(), '"', bytes.size()) != nullptr;
+  const std::size_t room = quoted ? bytes.size() : 0;
+  return FillTableFromCsv(table, table.KeepText(std::move(bytes), room), FileNameOf(path));
 }
 
 std::string TableToCsv(const MemTable& table) {

@@ -33,18 +33,22 @@ QImage QtRead(const std::string& bytes) {
 }
 
 TEST(BmpDecoderTest, SamePixelsAsQtForEveryKind) {
-  const QImage source = Pattern(13, 7);  // an odd width makes rows padded
-  const QImage kinds[] = {
-      source.convertToFormat(QImage::Format_RGB888),                                                 // 24 bits
-      source,                                                                                        // 32 bits
-      source.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither),        // 8 bits
-      source.convertToFormat(QImage::Format_Mono),                                                   // 1 bit: Qt's
-  };
-  for (const auto& kind : kinds) {
-    const std::string bytes = BmpBytes(kind);
-    QImage decoded;
-    ASSERT_TRUE(DecodeBitmap(bytes, decoded)) << kind.format();
-    EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), QtRead(bytes)) << kind.format();
+  // An odd width makes rows padded; a width of 4 leaves 24-bit rows unpadded, so the last pixel ends the file;
+  // a width of 1 is a row of only its last pixel.
+  for (const int width : {13, 4, 1}) {
+    const QImage source = Pattern(width, 7);
+    const QImage kinds[] = {
+        source.convertToFormat(QImage::Format_RGB888),                                                 // 24 bits
+        source,                                                                                        // 32 bits
+        source.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither),        // 8 bits
+        source.convertToFormat(QImage::Format_Mono),                                                   // 1 bit: Qt's
+    };
+    for (const auto& kind : kinds) {
+      const std::string bytes = BmpBytes(kind);
+      QImage decoded;
+      ASSERT_TRUE(DecodeBitmap(bytes, decoded)) << kind.format() << " width " << width;
+      EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), QtRead(bytes)) << kind.format() << " width " << width;
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 // Logo and silhouette indexes and airport distances of flight records, and the image lists behind them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "RefDataFixture.h"
 #include "refdata/DerivedFlightValues.h"
 #include "refdata/GreatCircle.h"
@@ -44,6 +46,21 @@ TEST_F(DerivedValuesTest, ImageListsSkipBadFilesAndResize) {
   EXPECT_EQ(ref->ImageListSilhouettes().Image(0).size(), QSize(76, 20));
   EXPECT_EQ(ref->ImageListFlags().Image(0).size(), QSize(16, 11));
   EXPECT_EQ(ref->kbmMemTableFlags().Text(0, "name"), "DE.BMP");
+}
+
+// Files only (links count as what they point to), the extension in any case, sorted without regard to case.
+TEST_F(DerivedValuesTest, ListFilesGivesSortedFilesWithTheExtension) {
+  namespace fs = std::filesystem;
+  const std::string d = folder.Dir() + "listing/";
+  fs::create_directories(d + "dir.bmp");
+  for (const char* name : {"b.bmp", "A.BMP", "c.Bmp", "a.bmp", "notes.txt", "bmp", ".bmp"}) WriteText(d + name, "x");
+  fs::create_symlink(d + "b.bmp", d + "link.bmp");
+  fs::create_symlink(d + "dir.bmp", d + "dirlink.bmp");
+  fs::create_symlink(d + "missing.bmp", d + "dangling.bmp");
+  EXPECT_EQ(ListFiles(d, ".bmp"), (std::vector<std::string>{".bmp", "A.BMP", "a.bmp", "b.bmp", "c.Bmp", "link.bmp"}));
+  EXPECT_EQ(ListFiles(folder.Dir() + "listing", ".BMP").size(), 6u);
+  EXPECT_TRUE(ListFiles(d + "absent", ".bmp").empty());
+  EXPECT_TRUE(ListFiles(d + "b.bmp", ".bmp").empty());
 }
 
 TEST_F(DerivedValuesTest, LogoIndexNeedsAnAirlineIdentifier) {
