@@ -14,13 +14,15 @@
 
 namespace skyloom {
 
-void TGeoDataObject::FreePoints::operator()(TGlobePoint* p) const {
-  if (!inArena) std::free(p);
+void TGeoDataObject::ReplacePoints(TGlobePoint* fresh, bool inArena) {
+  if (!pointsInArena_) std::free(points_);
+  points_ = fresh;
+  pointsInArena_ = inArena;
 }
 
 TGeoDataObject::TGeoDataObject(TGlobeLayer* layer) : TGlobeObject(layer) { ClipCode = 255; }
 
-TGeoDataObject::~TGeoDataObject() = default;
+TGeoDataObject::~TGeoDataObject() { ReplacePoints(nullptr, false); }
 
 void TGeoDataObject::BadIndex(const char* op, std::int32_t i) {
   throw EGlobeException(std::string("PointList.") + op + ": Bad Index " + std::to_string(i));
@@ -57,14 +59,14 @@ void TGeoDataObject::SetCount(std::int32_t n) {
 void TGeoDataObject::SetCapacity(std::int32_t n) {
   if (n < count_ || n > MaxCount) throw EGlobeException("PointList.SetCapacity: Bad Size " + std::to_string(n));
   if (n == capacity_) return;
-  std::unique_ptr<TGlobePoint[], FreePoints> fresh;
+  TGlobePoint* fresh = nullptr;
   if (n > 0) {
     // TGlobePoint is an aggregate of three integers: raw storage holds points without running constructors.
-    fresh.reset(static_cast<TGlobePoint*>(std::malloc(sizeof(TGlobePoint) * static_cast<std::size_t>(n))));
+    fresh = static_cast<TGlobePoint*>(std::malloc(sizeof(TGlobePoint) * static_cast<std::size_t>(n)));
     if (!fresh) throw std::bad_alloc();
-    if (count_ > 0) std::memcpy(fresh.get(), points_.get(), sizeof(TGlobePoint) * static_cast<std::size_t>(count_));
+    if (count_ > 0) std::memcpy(fresh, points_, sizeof(TGlobePoint) * static_cast<std::size_t>(count_));
   }
-  points_ = std::move(fresh);
+  ReplacePoints(fresh, false);
   capacity_ = n;
 }
 
@@ -94,13 +96,13 @@ void TGeoDataObject::SetPoints(std::span<const TGlobePoint> points) {
   count_ = 0;
   DropReadExtent();
   SetCapacity(n);
-  if (n > 0) std::memcpy(points_.get(), points.data(), sizeof(TGlobePoint) * points.size());
+  if (n > 0) std::memcpy(points_, points.data(), sizeof(TGlobePoint) * points.size());
   count_ = n;
   Changed();
 }
 
 void TGeoDataObject::ClearPoints() {
-  points_.reset();
+  ReplacePoints(nullptr, false);
   count_ = 0;
   capacity_ = 0;
   Changed();
@@ -108,13 +110,12 @@ void TGeoDataObject::ClearPoints() {
 
 void TGeoDataObject::CalcExtent() {
   if (readExtentPending_ && count_ > 1 && Globe()) {
-    const TPointExtent known{extent_, (readExtentBits_ & 1) != 0, (readExtentBits_ & 2) != 0};
     readExtentPending_ = false;
-    CalcPointExtent(points_.get(), count_, &known);
+    SettleKnownExtent((readExtentBits_ & 1) != 0, (readExtentBits_ & 2) != 0);
     return;
   }
   DropReadExtent();
-  CalcPointExtent(points_.get(), count_);
+  CalcPointExtent(points_, count_);
 }
 
 void TGeoDataObject::DropReadExtent() {
@@ -181,7 +182,7 @@ void TGeoDataObject::Assign(const TGlobePersistent& source) {
   if (other->readExtentPending_) extent_ = {};
   SetCapacity(std::max(other->count_, count_));
   count_ = other->count_;
-  if (count_ > 0) std::memcpy(points_.get(), other->points_.get(), sizeof(TGlobePoint) * static_cast<std::size_t>(count_));
+  if (count_ > 0) std::memcpy(points_, other->points_, sizeof(TGlobePoint) * static_cast<std::size_t>(count_));
   ClipCode = other->ClipCode;
 }
 
@@ -304,27 +305,21 @@ void TGeoDataObject::ReadFromStream(TGlobeStreamReader& in) {
   const auto capacity = static_cast<std::int32_t>(std::max<std::int64_t>(count, 1));
   if (arena_ && capacity_ == 0) {
     // A fresh object read from a layer file: its points go beside it.
-    points_ = std::unique_ptr<TGlobePoint[], FreePoints>(
-        static_cast<TGlobePoint*>(arena_->Allocate(sizeof(TGlobePoint) * static_cast<std::size_t>(capacity))),
-        FreePoints{true});
+    ReplacePoints(static_cast<TGlobePoint*>(arena_->Allocate(sizeof(TGlobePoint) * static_cast<std::size_t>(capacity))),
+                  true);
     capacity_ = capacity;
   } else {
     SetCapacity(capacity);
   }
   count_ = static_cast<std::int32_t>(count);
-  TPointExtent extent;
+  const bool keepBox = count_ > 1 && extent_.Empty() && !squareExtent_;
   try {
     ReadPointForm(in, flags, points_[0]);
-    extent = ReadPoints(in, flags);
+    ReadPoints(in, flags, keepBox);
   } catch (...) {
     // A damaged record leaves no half-read (or never written) points behind in the layer.
     count_ = 0;
     throw;
-  }
-  if (count_ > 1 && extent_.Empty() && !squareExtent_) {
-    extent_ = extent.extent;
-    readExtentBits_ = static_cast<std::uint8_t>((extent.crossesDateLine ? 1 : 0) | (extent.oddCrossings ? 2 : 0));
-    readExtentPending_ = true;
   }
   State &= static_cast<std::uint16_t>(~osExtentValid);
   if (!presenter_ && layer_) {
@@ -436,8 +431,17 @@ std::int32_t DecodeDeltaRun(const char*& src, const char* end, TGlobePoint* pts,
 
 }  // namespace
 
-TPointExtent TGeoDataObject::ReadPoints(TGlobeStreamReader& in, std::uint8_t flags) {
-  TGlobePoint* pts = points_.get();
+inline void TGeoDataObject::KeepReadExtent(const TPointExtent& box, bool keep) {
+  // Stored here, straight from the registers the scan ends in: the box handed back through memory and
+  // copied on would be reloaded in one piece from stores of its parts, which stalls the load.
+  if (!keep) return;
+  extent_ = box.extent;
+  readExtentBits_ = static_cast<std::uint8_t>((box.crossesDateLine ? 1 : 0) | (box.oddCrossings ? 2 : 0));
+  readExtentPending_ = true;
+}
+
+void TGeoDataObject::ReadPoints(TGlobeStreamReader& in, std::uint8_t flags, bool keepBox) {
+  TGlobePoint* pts = points_;
   TPointExtentScan scan;
   scan.Start(pts[0]);
   const bool height = (flags & sfHeight) != 0;
@@ -457,7 +461,7 @@ TPointExtent TGeoDataObject::ReadPoints(TGlobeStreamReader& in, std::uint8_t fla
       if (!fits) ThrowGlobeStreamReadError();
       in.Skip(size * static_cast<std::size_t>(count_ - 1));
     }
-    return scan.Finish(pts, count_);
+    return KeepReadExtent(scan.Finish(pts, count_), keepBox);
   }
   const DeltaCoding coding = CodingOf(flags);
   // Running values in steps; the reference after an escape is the full point as stored.
@@ -523,7 +527,7 @@ TPointExtent TGeoDataObject::ReadPoints(TGlobeStreamReader& in, std::uint8_t fla
     }
     scan.Add(p);
   }
-  return scan.Finish(pts, count_);
+  return KeepReadExtent(scan.Finish(pts, count_), keepBox);
 }
 
 }  // namespace skyloom

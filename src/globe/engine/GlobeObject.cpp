@@ -8,6 +8,7 @@
 #include "globe/engine/ObjectArena.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -16,41 +17,41 @@ namespace skyloom {
 
 namespace {
 
-// Every object made with `new` carries in front of it the arena it lies in (nullptr: the heap), for `delete`.
-// 16 bytes keep the object as aligned as the heap would.
-constexpr std::size_t kObjectHeader = 16;
-static_assert(kObjectHeader >= sizeof(TObjectArena*));
-
-// The place the last object made in an arena on this thread went to: its constructor takes the arena over
-// from there (an object built elsewhere, on the stack for one, never matches).
+// The arena the last object made in an arena on this thread went to, and its place: its constructor takes the
+// arena over from there (an object built elsewhere, on the stack for one, never matches).
 thread_local void* t_arenaObject = nullptr;
+thread_local TObjectArena* t_arenaOfObject = nullptr;
 
 }  // namespace
 
 void* TGlobeObject::operator new(std::size_t size) {
-  TObjectArena* arena = TObjectArena::Current();
-  char* block;
-  if (arena) {
-    block = static_cast<char*>(arena->Allocate(size + kObjectHeader));
+  if (TObjectArena* arena = TObjectArena::Current()) {
+    void* place = arena->Allocate(size);
     arena->Retain();
-    t_arenaObject = block + kObjectHeader;
-  } else {
-    block = static_cast<char*>(::operator new(size + kObjectHeader));
+    t_arenaObject = place;
+    t_arenaOfObject = arena;
+    return place;
   }
-  *reinterpret_cast<TObjectArena**>(block) = arena;
-  return block + kObjectHeader;
+  return ::operator new(size);
+}
+
+void TGlobeObject::operator delete(TGlobeObject* p, std::destroying_delete_t) {
+  TObjectArena* arena = p->arena_;
+  p->~TGlobeObject();
+  if (arena) arena->Release();
+  else ::operator delete(static_cast<void*>(p));
 }
 
 void TGlobeObject::operator delete(void* p) {
-  if (!p) return;
-  char* block = static_cast<char*>(p) - kObjectHeader;
-  if (TObjectArena* arena = *reinterpret_cast<TObjectArena**>(block)) arena->Release();
-  else ::operator delete(block);
+  // The constructor threw: the memory came from the arena of the scope still open around the new-expression,
+  // or, without one, from the heap.
+  if (TObjectArena* arena = TObjectArena::Current()) arena->Release();
+  else ::operator delete(p);
 }
 
 TGlobeObject::TGlobeObject(TGlobeLayer* layer) : TGlobePersistent(layer) {
   if (t_arenaObject && t_arenaObject == static_cast<void*>(this)) {
-    arena_ = *reinterpret_cast<TObjectArena**>(static_cast<char*>(t_arenaObject) - kObjectHeader);
+    arena_ = t_arenaOfObject;
     t_arenaObject = nullptr;
   }
   if (layer_) {
@@ -71,8 +72,8 @@ TGlobeObject::~TGlobeObject() {
 }
 
 void TGlobeObject::TakeTitleFromArena() const {
-  title_.assign(titleInArena_);
-  titleInArena_ = {};
+  title_.assign(titleInArena_, titleInArenaLength_);
+  titleInArena_ = nullptr;
 }
 
 void TGlobeObject::RaiseCreated() {
@@ -221,6 +222,18 @@ void TGlobeObject::CalcPointExtent(const TGlobePoint* points, std::int32_t count
   State |= osExtentValid;
 }
 
+void TGlobeObject::SettleKnownExtent(bool crossesDateLine, bool oddCrossings) {
+  cache_.reset();
+  anchor_ = {};
+  if (!Globe()) return;
+  State &= static_cast<std::uint16_t>(~(osCrossesDateLine | osOddCrossings));
+  squareExtent_ = false;
+  if (crossesDateLine) State |= osCrossesDateLine;
+  if (oddCrossings) State |= osOddCrossings;
+  RunSizeCheck();
+  State |= osExtentValid;
+}
+
 void TGlobeObject::RunSizeCheck() {
   if (presenter_) presenter_->CheckSize(*this);
 }
@@ -254,7 +267,7 @@ void TGlobeObject::Assign(const TGlobePersistent& source) {
   if (!other) return TGlobePersistent::Assign(source);
   SetPresenter(other->presenter_);
   title_ = other->Title();
-  titleInArena_ = {};
+  titleInArena_ = nullptr;
   ID = other->ID;
   RowID = other->RowID;
   Value = other->Value;
@@ -291,10 +304,11 @@ void TGlobeObject::ReadFromStream(TGlobeStreamReader& in) {
       char* text = static_cast<char*>(arena_->Allocate(title.size()));
       std::memcpy(text, title.data(), title.size());
       title_.clear();
-      titleInArena_ = std::string_view(text, title.size());
+      titleInArena_ = text;
+      titleInArenaLength_ = static_cast<std::uint8_t>(title.size());
     } else {
       title_.assign(title);
-      titleInArena_ = {};
+      titleInArena_ = nullptr;
     }
   }
   if (StreamFlags & sfID) ID = in.Int32();
@@ -338,8 +352,12 @@ void TGlobeObject::ReadPointForm(TGlobeStreamReader& in, std::uint8_t flags, TGl
   }
   lon = WrapLong64(lon);
   if (StreamPointOutOfRange(lon, lat, height)) ThrowGlobeStreamReadError();
-  out.Long = static_cast<std::int32_t>(lon);
-  out.Lat = static_cast<std::int32_t>(lat);
+  // Longitude and latitude in one store: the extent calculation that follows soon after loads them as one,
+  // and a load that spans two separate stores still on their way to memory stalls.
+  static_assert(offsetof(TGlobePoint, Lat) == offsetof(TGlobePoint, Long) + 4);
+  const std::uint64_t longLat =
+      static_cast<std::uint32_t>(lon) | (std::uint64_t{static_cast<std::uint32_t>(lat)} << 32);
+  std::memcpy(&out.Long, &longLat, sizeof longLat);
   out.Height = static_cast<std::int32_t>(height);
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,8 +37,11 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   ~TGlobeObject() override;
 
   // Objects made while a layer reads its file are placed in the layer's arena (ObjectArena.h); all others on
-  // the heap. Either way `delete` ends them.
+  // the heap. Either way `delete` ends them: it asks the object where it lies before destroying it, so no
+  // object carries a header in front of it for that.
   static void* operator new(std::size_t size);
+  static void operator delete(TGlobeObject* p, std::destroying_delete_t);
+  // Only for a constructor that throws, inside the new-expression.
   static void operator delete(void* p);
 
   // The virtual constructor of the engine: constructor on the layer, then Title, ID and presenter.
@@ -83,15 +87,15 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   // Leaves the object without presenter (the presenter is being deleted).
   void DropPresenter() { presenter_ = nullptr; }
   const std::string& Title() const {
-    if (!titleInArena_.empty()) TakeTitleFromArena();
+    if (titleInArena_) TakeTitleFromArena();
     return title_;
   }
   void SetTitle(const std::string& title) {
-    titleInArena_ = {};
+    titleInArena_ = nullptr;
     title_ = title;
   }
   void SetTitle(std::string&& title) {
-    titleInArena_ = {};
+    titleInArena_ = nullptr;
     title_ = std::move(title);
   }
   std::int32_t ID = 0;
@@ -107,6 +111,13 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   TGlobeRect SymbolRect;
   std::int16_t FeatureID = 0;
   std::uint8_t ClipCode = 0;
+
+ protected:
+  // The length of the title kept in the arena (titles are short strings: at most 255 bytes); placed here, where
+  // the members around it leave a byte free.
+  mutable std::uint8_t titleInArenaLength_ = 0;
+
+ public:
   std::int32_t ZoomMin = 0;
   std::int32_t ZoomMax = 0;
   std::uint8_t StreamFlags = 0;
@@ -148,6 +159,8 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   // The bounding box of the points with the date-line rule; the single-point square; then the size check.
   // A known bounding box of the points (gathered while they were read) stands in for the walk over them.
   void CalcPointExtent(const TGlobePoint* points, std::int32_t count, const TPointExtent* known = nullptr);
+  // The same for a list of more than one point whose bounding box extent_ already holds.
+  void SettleKnownExtent(bool crossesDateLine, bool oddCrossings);
   void RunSizeCheck();
   // Reads back a point written in point form under the given flags, straight into its place (a 12-byte point
   // handed back by value makes the caller reload it through memory in halves that do not match the stores).
@@ -159,7 +172,7 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   // A title read from a layer file into the object's arena stays there until it is first asked for: most
   // titles of a large layer are never shown, and copying each into a string of its own costs a heap
   // allocation per object.
-  mutable std::string_view titleInArena_;
+  mutable const char* titleInArena_ = nullptr;
   void TakeTitleFromArena() const;
   TGlobeExtent extent_;
   std::unique_ptr<TPoint3DList> cache_;
@@ -170,6 +183,8 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   // takes it over (with these date-line bits); a change of the points first drops it.
   bool readExtentPending_ = false;
   std::uint8_t readExtentBits_ = 0;
+  // The point list of a TGeoDataObject lies in the arena (which frees it with the rest), not on the heap.
+  bool pointsInArena_ = false;
   mutable int indexHint_ = -1;
   // The arena the object lies in (nullptr: on the heap); its point list may lie there too.
   TObjectArena* arena_ = nullptr;
@@ -205,24 +220,22 @@ class TGeoDataObject : public TGlobeObject {
   void SetPoints(std::span<const TGlobePoint> points);
   void Delete(std::int32_t i);
   void ClearPoints();
-  const TGlobePoint* Points() const { return points_.get(); }
+  const TGlobePoint* Points() const { return points_; }
 
-  std::span<const TGlobePoint> GeoPoints() const override { return {points_.get(), static_cast<std::size_t>(count_)}; }
+  std::span<const TGlobePoint> GeoPoints() const override { return {points_, static_cast<std::size_t>(count_)}; }
 
  private:
   [[noreturn]] static void BadIndex(const char* op, std::int32_t i);
   // Plain storage: points are written before they are read, so the list is not cleared when it grows. A list
-  // read from a layer file may lie in the object's arena, which frees it with the rest.
-  struct FreePoints {
-    FreePoints() noexcept : inArena(false) {}
-    explicit FreePoints(bool arena) noexcept : inArena(arena) {}
-    void operator()(TGlobePoint* p) const;
-    bool inArena;
-  };
-  // Decodes the points after the first; returns their bounding box.
-  TPointExtent ReadPoints(TGlobeStreamReader& in, std::uint8_t flags);
+  // read from a layer file may lie in the object's arena (pointsInArena_), which frees it with the rest.
+  // Takes `fresh` as the list, freeing the one held.
+  void ReplacePoints(TGlobePoint* fresh, bool inArena);
+  // Decodes the points after the first; with `keepBox`, their bounding box stands in the extent until the
+  // next extent calculation.
+  void ReadPoints(TGlobeStreamReader& in, std::uint8_t flags, bool keepBox);
+  void KeepReadExtent(const TPointExtent& box, bool keep);
   void DropReadExtent();
-  std::unique_ptr<TGlobePoint[], FreePoints> points_;
+  TGlobePoint* points_ = nullptr;
   std::int32_t count_ = 0;
   std::int32_t capacity_ = 0;
   // The bounding box gathered while the points were read; it holds until the points change.

@@ -19,26 +19,21 @@ struct TPointExtent {
 
 class TPointExtentScan {
  public:
-  // The first point opens the walk; the crossing back from the last point to it is counted by Finish, so a
-  // list is seen as the closed ring the extent rule walks.
-  void Start(const TGlobePoint& p) {
-    firstBand_ = Band(p.Long);
-    prevBand_ = firstBand_;
-    Add(p);
-  }
+  // The first point opens the walk. Only the bounds are gathered point by point: the date-line crossings
+  // (steps between the quarter east of 90 degrees and the one west of -90 degrees, the last point back to the
+  // first counted too, so a list is seen as the closed ring the extent rule walks) are counted by Finish, and
+  // only for a list with points in both those quarters, which the bounds tell. Most lists have none there.
+  void Start(const TGlobePoint& p) { Add(p); }
 
   // The bounds move one past a point that lies beyond them ("below the west bound: Long - 1"), walked in
   // order. Written as selections rather than branches, so long lists run at memory speed.
-  void Add(const TGlobePoint& p) {
-    Bound(p);
-    const int band = Band(p.Long);
-    crossings_ += Crosses(prevBand_, band);
-    prevBand_ = band;
-  }
+  void Add(const TGlobePoint& p) { Bound(p); }
 
   // The points just walked are needed again only for a box across the date line.
   TPointExtent Finish(const TGlobePoint* points, std::int32_t count) const {
-    const int crossings = crossings_ + Crosses(firstBand_, prevBand_);
+    // A bound stays within one unit of the extreme point, on its far side: an east bound west of 90 degrees
+    // means no point lies at or east of it, a west bound east of -90 degrees none at or west of that.
+    const int crossings = (east_ >= GU_90 && west_ <= -GU_90) ? CountCrossings(points, count) : 0;
     TPointExtent r;
     if (crossings == 0) {
       r.extent = {static_cast<std::int32_t>(west_), static_cast<std::int32_t>(south_),
@@ -83,15 +78,23 @@ class TPointExtentScan {
   // exclusive or is -2).
   static int Crosses(int from, int to) { return (from ^ to) == -2; }
 
+  static int CountCrossings(const TGlobePoint* points, std::int32_t count) {
+    const int first = Band(points[0].Long);
+    int previous = first, crossings = 0;
+    for (std::int32_t i = 1; i < count; ++i) {
+      const int band = Band(points[i].Long);
+      crossings += Crosses(previous, band);
+      previous = band;
+    }
+    return crossings + Crosses(first, previous);
+  }
+
   // The sign of Long / GU_90 (the quarter of the world, counted from the prime meridian): a step from a
   // quarter east of 90 degrees to one west of -90 degrees, or back, crosses the date line.
   static int Band(std::int32_t lon) { return (lon >= GU_90) - (lon <= -GU_90); }
 
   std::int64_t west_ = std::numeric_limits<std::int32_t>::max(), south_ = west_;
   std::int64_t east_ = -std::int64_t{std::numeric_limits<std::int32_t>::max()}, north_ = east_;
-  int crossings_ = 0;
-  int firstBand_ = 0;
-  int prevBand_ = 0;
 };
 
 }  // namespace skyloom
