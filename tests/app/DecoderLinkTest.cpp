@@ -86,11 +86,16 @@ class DecoderLinkWindow : public ::testing::Test {
   }
 
   void StartSimulator(const QStringList& extra = {}) {
-    sim_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim_.setProcessChannelMode(QProcess::SeparateChannels);
     sim_.start(QString(SKYLOOM_BINARY_DIR) + "/skyloom-acars-sim",
                QStringList{"--socket", QString::fromStdString(socket_)} + extra);
     ASSERT_TRUE(sim_.waitForStarted(5000));
-    ASSERT_TRUE(ServeUntil([&] { return fs::exists(socket_); })) << "the simulator did not listen";
+    // The socket file appears at bind, before the simulator listens: wait for the line it prints after listen.
+    QByteArray said;
+    ASSERT_TRUE(ServeUntil([&] {
+      said += sim_.readAllStandardError();
+      return said.contains("listening on");
+    })) << "the simulator did not listen: " << said.toStdString();
   }
   void Push(const std::string& lines) {
     sim_.write(lines.data(), static_cast<qint64>(lines.size()));
