@@ -34,21 +34,30 @@ using apptest::Offline;
 
 namespace fs = std::filesystem;
 
-TEST(LocateWiring, EnterKeepsASortedListAndLocatesOnlyWithAMapWindow) {
-  App();
-  QTemporaryDir temp;
-  const std::string home = temp.path().toStdString() + "/";
-  apptest::MakeFixtureHome(home);
+// The main window wired as main() does, offline, on the fixture home; the place search box is added by each test.
+class LocateWiring : public ::testing::Test {
+ protected:
+  static std::string FixtureHome(const QTemporaryDir& temp) {
+    App();
+    const std::string home = temp.path().toStdString() + "/";
+    apptest::MakeFixtureHome(home);
+    return home;
+  }
+  LocateWiring() { form.AttachModules(basemodu, worker, offline); }
 
+  QTemporaryDir temp;
+  const std::string home = FixtureHome(temp);
   Tfligmodu mod;
-  Tmainform form(mod);
-  MapsWiring maps(form, form.MdiArea(), mod, home, [&form] { return form.ListsPanel(); },
-                  [&form] { return form.Filters(); });
-  Tbasemodu basemodu(home + "data/", &form.Status());
+  Tmainform form{mod};
+  MapsWiring maps{form, form.MdiArea(), mod, home, [this] { return form.ListsPanel(); },
+                  [this] { return form.Filters(); }};
+  Tbasemodu basemodu{home + "data/", &form.Status()};
   Offline offline;
-  TDownloadWorker worker(mod, offline, MainThreadHandOver(&form, [](TSync_params_mensagem&) {}));
-  form.AttachModules(basemodu, worker, offline);
-  LocateWiring locate(form, maps);
+  TDownloadWorker worker{mod, offline, MainThreadHandOver(&form, [](TSync_params_mensagem&) {})};
+};
+
+TEST_F(LocateWiring, EnterKeepsASortedListAndLocatesOnlyWithAMapWindow) {
+  skyloom::LocateWiring locate(form, maps);
 
   QToolBar* bar = form.findChild<QToolBar*>("AdvToolBar1");
   ASSERT_NE(bar, nullptr);
@@ -75,24 +84,11 @@ TEST(LocateWiring, EnterKeepsASortedListAndLocatesOnlyWithAMapWindow) {
   EXPECT_EQ(box->count(), 3);  // the button does not add to the list
 }
 
-TEST(LocateWiring, SearchPlacesPutsTheFocusInTheSearchBoxWhoseEnterLocates) {
-  App();
-  QTemporaryDir temp;
-  const std::string home = temp.path().toStdString() + "/";
-  apptest::MakeFixtureHome(home);
-
-  Tfligmodu mod;
-  Tmainform form(mod);
-  MapsWiring maps(form, form.MdiArea(), mod, home, [&form] { return form.ListsPanel(); },
-                  [&form] { return form.Filters(); });
-  Tbasemodu basemodu(home + "data/", &form.Status());
-  Offline offline;
-  TDownloadWorker worker(mod, offline, MainThreadHandOver(&form, [](TSync_params_mensagem&) {}));
-  form.AttachModules(basemodu, worker, offline);
+TEST_F(LocateWiring, SearchPlacesPutsTheFocusInTheSearchBoxWhoseEnterLocates) {
   QAction* search = form.findChild<QAction*>("SearchPlaces1");
   ASSERT_NE(search, nullptr);
   EXPECT_FALSE(search->isEnabled()) << "nothing to search with before the search box exists";
-  LocateWiring locate(form, maps);
+  skyloom::LocateWiring locate(form, maps);
   EXPECT_TRUE(search->isEnabled());
 
   form.show();
