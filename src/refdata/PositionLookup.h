@@ -18,4 +18,15 @@ class PositionLookup {
   virtual std::string StateTitle(const GUPoint& position) = 0;
 };
 
+// The same titles wherever it is asked: the batch form of the local-time command, which is given the titles
+// found at each position, and the tests. The position itself still decides hemisphere and sea zones.
+class GivenTitles : public PositionLookup {
+ public:
+  std::optional<std::string> zone;
+  std::string country, state;
+  std::optional<std::string> TimeZoneTitle(const GUPoint&) override { return zone; }
+  std::string CountryTitle(const GUPoint&) override { return country; }
+  std::string StateTitle(const GUPoint&) override { return state; }
+};
+
 }  // namespace skyloom

@@ -15,15 +15,7 @@
 namespace skyloom {
 namespace {
 
-// Answers the same titles wherever it is asked; the position itself still decides hemisphere and sea zones.
-class FakeLookup : public PositionLookup {
- public:
-  std::optional<std::string> zone;
-  std::string country, state;
-  std::optional<std::string> TimeZoneTitle(const GUPoint&) override { return zone; }
-  std::string CountryTitle(const GUPoint&) override { return country; }
-  std::string StateTitle(const GUPoint&) override { return state; }
-};
+using FakeLookup = GivenTitles;
 
 UtcSeconds At(const char* text) {
   int y, mo, d, h, mi;

@@ -53,15 +53,6 @@ std::vector<std::string> InputLines(const std::string& bytes) {
   return lines;
 }
 
-class GivenTitles : public PositionLookup {
- public:
-  std::optional<std::string> zone;
-  std::string country, state;
-  std::optional<std::string> TimeZoneTitle(const GUPoint&) override { return zone; }
-  std::string CountryTitle(const GUPoint&) override { return country; }
-  std::string StateTitle(const GUPoint&) override { return state; }
-};
-
 std::optional<GUPoint> ParsePosition(const std::string& lonText, const std::string& latText) {
   const auto lon = ParseDecimal(lonText);
   const auto lat = ParseDecimal(latText);
