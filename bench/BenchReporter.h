@@ -26,12 +26,17 @@ class CollectingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
+      // A benchmark that skipped itself (its input is missing) has no time to compare.
+      if (run.error_occurred) continue;
       realMs[run.run_name.function_name] = run.GetAdjustedRealTime();
       cpuMs[run.run_name.function_name] = run.GetAdjustedCPUTime();
+      unit[run.run_name.function_name] = benchmark::GetTimeUnitString(run.time_unit);
     }
     ConsoleReporter::ReportRuns(runs);
   }
+  // Despite their names, realMs and cpuMs hold each benchmark's own unit, which `unit` names ("ns", "ms", ...).
   std::map<std::string, double> realMs, cpuMs;
+  std::map<std::string, std::string> unit;
 };
 
 // Prints the processor-time ratio of benchmark a to benchmark b as a readable line and as the table's RATIO line;
@@ -43,6 +48,7 @@ inline void ReportCpuRatio(const CollectingReporter& r, const char* name, const 
     ReportNotRun(name, goal);
     return;
   }
-  std::printf("ratio %s: %.2f (%.2f ms vs %.2f ms CPU)\n", what, ia->second / ib->second, ia->second, ib->second);
+  std::printf("ratio %s: %.2f (%.2f %s vs %.2f %s CPU)\n", what, ia->second / ib->second, ia->second,
+              r.unit.at(a).c_str(), ib->second, r.unit.at(b).c_str());
   ReportRatio(name, ia->second / ib->second, goal);
 }

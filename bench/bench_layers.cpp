@@ -191,10 +191,12 @@ int main(int argc, char** argv) {
     std::printf("points per second: %.0f million (%lld points loaded)\n",
                 static_cast<double>(g_loadedPoints) / (load / 1000.0) / 1e6, g_loadedPoints);
     ReportRatio("layer_file_load", load / base, "<=15");
+  } else {
+    ReportNotRun("layer_file_load", "<=15");
   }
-  if (!g_mapFiles.empty())
-    ReportCpuRatio(reporter, "map_layers_load", "loading the USA.ml3 layers / reading their bytes", "BM_LoadMapLayers",
-                   "BM_ReadMapBytesBaseline", "<=20");
+  // Without a map set-up the row still shows, as not run.
+  ReportCpuRatio(reporter, "map_layers_load", "loading the USA.ml3 layers / reading their bytes", "BM_LoadMapLayers",
+                 "BM_ReadMapBytesBaseline", "<=20");
   benchmark::Shutdown();
   return 0;
 }

@@ -177,6 +177,8 @@ int main(int argc, char** argv) {
     // Both in milliseconds: the first search / a second one.
     std::printf("ratio first / second PlaceSearch(\"LOND*\"): %.1f\n", first->second / second->second);
     ReportRatio("place_search_second_speedup", first->second / second->second, ">=20");
+  } else {
+    ReportNotRun("place_search_second_speedup", ">=20");
   }
   benchmark::Shutdown();
   return 0;
