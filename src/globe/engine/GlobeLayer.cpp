@@ -113,6 +113,7 @@ void TGlobeLayer::KeepObject(TGlobeObject* object) {
   object->ForgetByGlobe();
   // Its presenter may go before it is reused; renewing gives it one again.
   object->DropPresenter();
+  object->SetOwningLayer(nullptr);
   kept_.push_back(object);
 }
 
@@ -138,6 +139,7 @@ void TGlobeLayer::KeepAllObjects() {
       for (auto it = objects.rbegin(); it != objects.rend(); ++it) globe_->OnObjectFree(*globe_, *it);
   }
   // The presenters they still name are not asked again: renewing an object drops its presenter first.
+  for (TGlobeObject* o : objects) o->SetOwningLayer(nullptr);
   kept_.insert(kept_.end(), objects.rbegin(), objects.rend());
 }
 
@@ -145,6 +147,7 @@ TGlobeObject* TGlobeLayer::TakeKeptObject(const std::type_info& type) {
   if (kept_.empty() || typeid(*kept_.back()) != type) return nullptr;
   TGlobeObject* object = kept_.back();
   kept_.pop_back();
+  object->SetOwningLayer(this);
   return object;
 }
 

@@ -79,12 +79,14 @@ class TGlobeLayer {
   // ---- kept objects ----
   // A layer whose objects are all replaced on every refresh keeps the ones it takes out, so that the next fill
   // reuses them (TGlobeObject::ReuseOrCreateObject) instead of freeing and allocating them again. Keeping takes
-  // the object out of the list and tells the globe as freeing does (repaint, selection, OnObjectFree); what is
-  // kept belongs to no one but the layer, which frees it in FreeKeptObjects, ClearObjects and its destructor.
+  // the object out of the list and tells the globe as freeing does (repaint, selection, OnObjectFree); a kept
+  // object is in no layer (Layer() is nullptr) and the layer frees it in FreeKeptObjects, ClearObjects and its
+  // destructor without telling the globe again.
   void KeepObject(TGlobeObject* object);
   // KeepObject for every object, from the last to the first, without visiting the objects themselves.
   void KeepAllObjects();
-  // A kept object of exactly this class, out of the kept ones (nullptr when none); the caller renews it.
+  // A kept object of exactly this class, handed back to this layer but not yet in its list (nullptr when none
+  // is kept); the caller renews it and attaches it.
   TGlobeObject* TakeKeptObject(const std::type_info& type);
   void FreeKeptObjects();
   int KeptObjectCount() const { return static_cast<int>(kept_.size()); }

@@ -181,6 +181,11 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   static void ReadPointForm(TGlobeStreamReader& in, std::uint8_t flags, TGlobePoint& out);
   static void WritePointForm(TGlobeStreamWriter& out, const TGlobePoint& p, std::uint8_t flags);
 
+  // A layer keeps an object for reuse outside of every layer (so the globe hears of it no more) and gives
+  // it back to itself when it revives it.
+  friend class TGlobeLayer;
+  void SetOwningLayer(TGlobeLayer* layer) { layer_ = layer; }
+
   TGlobePresenter* presenter_ = nullptr;
   mutable std::string title_;
   // A title read from a layer file into the object's arena stays there until it is first asked for: most
