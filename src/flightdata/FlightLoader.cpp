@@ -208,8 +208,7 @@ void Loadfromfile(Tfligmodu& mod, LoadHost& host, Stream* stream, const std::str
   status.SetBusyCursor(false);
 
   // 14
-  for (int w = 0; w < windows; ++w)
-    for (int line : inFlightLines) maps.CreateFlightSymbol(w, line);
+  for (int w = 0; w < windows; ++w) maps.CreateFlightSymbols(w, inFlightLines);
 
   // 15
   if (wasFollowing) {
@@ -236,7 +235,7 @@ void Loadfromfile(Tfligmodu& mod, LoadHost& host, Stream* stream, const std::str
   selection.Select(selection.Selected() < store.Count() ? selection.Selected() : 0, /*force=*/true);
 
   // 17, 18
-  for (int w = 0; w < windows; ++w) maps.UpdateFlightSymbols(w);
+  if (windows > 0) maps.UpdateAllFlightSymbols();
   mod.Processing = false;
 
   // 19

@@ -24,10 +24,18 @@ class MapLink {
   virtual std::vector<TrackPoint> TrackPoints(int window, int mapIndex) { return {}; }
   virtual void RemoveAllFlightSymbols(int window) {}
   virtual void CreateFlightSymbol(int window, int lineIndex) {}
+  // CreateFlightSymbol for each line, in order.
+  virtual void CreateFlightSymbols(int window, const std::vector<int>& lineIndexes) {
+    for (int line : lineIndexes) CreateFlightSymbol(window, line);
+  }
   // Empties the track of the flight with this map index, adds the points and makes the track visible.
   virtual void SetTrack(int window, int mapIndex, const std::vector<TrackPoint>& points) {}
   // Places the flight symbols of this window (and only this window) from the store.
   virtual void UpdateFlightSymbols(int window) {}
+  // UpdateFlightSymbols for every window.
+  virtual void UpdateAllFlightSymbols() {
+    for (int w = 0; w < MapWindowCount(); ++w) UpdateFlightSymbols(w);
+  }
   virtual void CenterOnFlightSymbol(int window, int mapIndex) {}
   // After a load and the list rebuild: every map window repaints.
   virtual void RepaintMapWindows() {}

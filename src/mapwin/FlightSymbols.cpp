@@ -105,20 +105,17 @@ std::string FlightLabelText(const FlightStore& s, int i) {
   return text;
 }
 
-std::string CreationTitle(int code, int line) {
-  // Made for every flight in every window at each load: one allocation.
-  std::string title;
-  title.reserve(32);
+namespace {
+
+void AppendCreationTitle(std::string& title, int code, int line) {
   title += "000";
   title += std::to_string(code);
   title += "00809990";
   AppendLineField(title, line);
-  return title;
 }
 
-std::string FlightSymbolTitle(const std::string& old, const FlightStore& s, int i) {
-  // Placing runs for every flight on every window after each load: one text buffer per thread, one
-  // allocation for the title.
+void AppendFlightSymbolTitle(std::string& title, std::string_view old, const FlightStore& s, int i) {
+  // Placing runs for every flight on every window after each load: one text buffer per thread.
   thread_local std::string text;
   text.clear();
   try {
@@ -145,8 +142,7 @@ std::string FlightSymbolTitle(const std::string& old, const FlightStore& s, int 
   const std::string_view heading = s.HeadingView(i), origin = s.OriginView(i), destination = s.DestinationView(i);
   const std::size_t width = std::min<std::size_t>(m, 99);
 
-  std::string title;
-  title.reserve(TITLE_LINE_POS + 6 + text.size());
+  title.reserve(title.size() + TITLE_LINE_POS + 6 + text.size());
   title += static_cast<char>('0' + std::min(n, 9));
   title += static_cast<char>('0' + width / 10);
   title += static_cast<char>('0' + width % 10);
@@ -160,23 +156,65 @@ std::string FlightSymbolTitle(const std::string& old, const FlightStore& s, int 
   AppendFitRight(title, TrimView(destination), 4);
   AppendLineField(title, i);
   title += text;
+}
+
+}  // namespace
+
+std::string CreationTitle(int code, int line) {
+  std::string title;
+  title.reserve(32);
+  AppendCreationTitle(title, code, line);
   return title;
 }
 
-TGlobeObject* AddFlightSymbol(const FlightLayers& l, int line, int initialCode) {
+std::string FlightSymbolTitle(const std::string& old, const FlightStore& s, int i) {
+  std::string title;
+  AppendFlightSymbolTitle(title, old, s, i);
+  return title;
+}
+
+namespace {
+
+TGlobeObject* MakeFlightSymbol(const FlightLayers& l, int line, int initialCode) {
   TGlobePresenter* pacf = l.symbols.GetPresenter(0);
-  auto* symbol = TGlobeObject::CreateObject<TGeoDataObject>(&l.symbols, pacf, 0, CreationTitle(initialCode, line));
-  symbol->Add({0, 0, 0});
-  symbol->Add({0, 0, 0});
+  // Made for every flight in every window at each load: the title is built in one buffer per thread and
+  // copied into the symbol, which reuses the text buffer of a kept symbol.
+  thread_local std::string title;
+  title.clear();
+  AppendCreationTitle(title, initialCode, line);
+  auto* symbol = TGlobeObject::ReuseOrCreateObject<TGeoDataObject>(&l.symbols, pacf, 0, title);
+  // Both points at (0, 0, 0), in one change.
+  static constexpr TGlobePoint origin[2] = {};
+  symbol->SetPoints(origin);
   symbol->SetHidden(true);
   if (l.tracks) {
-    auto* track = TGlobeObject::CreateObject<TGeoDataObject>(l.tracks, l.tracks->GetPresenter(0), 0, "");
+    static const std::string noTitle;
+    auto* track = TGlobeObject::ReuseOrCreateObject<TGeoDataObject>(l.tracks, l.tracks->GetPresenter(0), 0, noTitle);
     track->State |= FLIGHT_TRACK_FLAG;
     track->SetHidden(true);
   }
+  return symbol;
+}
+
+}  // namespace
+
+TGlobeObject* AddFlightSymbol(const FlightLayers& l, int line, int initialCode) {
+  TGlobeObject* symbol = MakeFlightSymbol(l, line, initialCode);
   LabelBook(l.globe).Aircraft.push_back({false, l.symbols.Index(), false});
   return symbol;
 }
+
+void AddFlightSymbols(const FlightLayers& l, const std::vector<int>& lines, LabelCodeSource& codes) {
+  TGlobeUpdateBatch batch(&l.globe);
+  std::vector<TLabelBook::TAircraft>& book = LabelBook(l.globe).Aircraft;
+  const int layerIndex = l.symbols.Index();
+  book.reserve(book.size() + lines.size());
+  for (int line : lines) {
+    MakeFlightSymbol(l, line, codes.Next());
+    book.push_back({false, layerIndex, false});
+  }
+}
+
 
 void RemoveFlightSymbol(const FlightLayers& l, int index) noexcept {
   try {
@@ -192,23 +230,79 @@ void RemoveFlightSymbol(const FlightLayers& l, int index) noexcept {
 }
 
 void RemoveAllFlightSymbols(const FlightLayers& l) noexcept {
-  const int count = std::max(l.symbols.ObjectCount(), static_cast<int>(LabelBook(l.globe).Aircraft.size()));
-  for (int k = count - 1; k >= 0; --k) RemoveFlightSymbol(l, k);
+  std::vector<TLabelBook::TAircraft>& book = LabelBook(l.globe).Aircraft;
+  const int count = std::max(l.symbols.ObjectCount(), static_cast<int>(book.size()));
+  // As RemoveFlightSymbol from the highest index down, except that the layers keep the objects for the
+  // symbols of the next fill (FreeSpareFlightSymbols lets go of the ones it leaves).
+  if (!l.tracks || l.tracks->ObjectCount() <= count) {
+    try {
+      l.symbols.KeepAllObjects();
+      if (l.tracks) l.tracks->KeepAllObjects();
+      book.clear();
+      return;
+    } catch (const std::exception& e) {
+      Log(std::string("RemoveFlightSymbol: ") + e.what());
+    } catch (...) {
+    }
+  }
+  // More tracks than symbols: only those at the symbols' indexes go.
+  for (int k = count - 1; k >= 0; --k) {
+    try {
+      if (TGlobeObject* o = l.symbols.GetObject(k)) l.symbols.KeepObject(o);
+      if (l.tracks)
+        if (TGlobeObject* o = l.tracks->GetObject(k)) l.tracks->KeepObject(o);
+      if (static_cast<std::size_t>(k) < book.size()) book.pop_back();
+    } catch (const std::exception& e) {
+      Log(std::string("RemoveFlightSymbol: ") + e.what());
+    } catch (...) {
+    }
+  }
+}
+
+void FreeSpareFlightSymbols(const FlightLayers& l) noexcept {
+  try {
+    l.symbols.FreeKeptObjects();
+    if (l.tracks) l.tracks->FreeKeptObjects();
+  } catch (...) {
+  }
 }
 
 void PlaceFlightSymbol(const FlightLayers& l, const FlightStore& s, int line, int k) {
+  if (!l.symbols.GetObject(k)) return;
+  thread_local FlightPlacement placement;
+  PrepareFlightPlacement(placement, s, line);
+  ApplyFlightPlacement(l, placement, k);
+}
+
+void PrepareFlightPlacement(FlightPlacement& p, const FlightStore& s, int line) {
+  p.title.clear();
+  // Positions 4-7 are written per symbol.
+  AppendFlightSymbolTitle(p.title, std::string_view(), s, line);
+  const double lon = s.Longitude(line), lat = s.Latitude(line);
+  p.lon = DegreesToGU(lon);
+  p.lat = DegreesToGU(lat);
+  // Without a position (or an index the presenter could read back) there is nothing true to show.
+  p.hidden = (lon == 0 && lat == 0) || line > LINE_INDEX_MAX;
+}
+
+void ApplyFlightPlacement(const FlightLayers& l, const FlightPlacement& p, int k) {
   TGlobeObject* symbol = l.symbols.GetObject(k);
   if (!symbol) return;
-  symbol->SetTitle(FlightSymbolTitle(symbol->Title(), s, line));
-  const double lon = s.Longitude(line), lat = s.Latitude(line);
-  symbol->Put(0, {DegreesToGU(lon), DegreesToGU(lat), 0});
-  // Without a position (or an index the presenter could read back) there is nothing true to show.
-  // Put has marked the symbol changed.
-  symbol->SetHidden((lon == 0 && lat == 0) || line > LINE_INDEX_MAX);
+  // The shared title with this symbol's own code and distance, built beside the old title it reads and then
+  // copied into the symbol's text buffer.
+  thread_local std::string title;
+  title = p.title;
+  const std::string_view carried = CodeAndDistance(symbol->Title());
+  title.replace(TITLE_CODE_POS, carried.size(), carried);
+  symbol->SetTitle(title);
+  // Put marks the symbol changed.
+  symbol->Put(0, {p.lon, p.lat, 0});
+  symbol->SetHidden(p.hidden);
 }
 
 void RefreshFlightSymbols(TGlobeLayer& symbols) noexcept {
   try {
+    TGlobeUpdateBatch batch(symbols.Globe());
     for (TGlobeObject* o : symbols.Objects()) o->Changed();
   } catch (...) {
   }

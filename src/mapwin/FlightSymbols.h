@@ -54,13 +54,28 @@ std::string FlightSymbolTitle(const std::string& old, const FlightStore& store, 
 
 // Symbol and track at the end of their layers and an undrawn aircraft entry of the symbols' layer in the book.
 TGlobeObject* AddFlightSymbol(const FlightLayers& layers, int line, int initialCode);
+// AddFlightSymbol for each line in order, each with the next code of `codes`.
+void AddFlightSymbols(const FlightLayers& layers, const std::vector<int>& lines, LabelCodeSource& codes);
 // Deletes symbol, track and book entry at `index`; errors are swallowed.
 void RemoveFlightSymbol(const FlightLayers& layers, int index) noexcept;
-// From the highest index down to 0.
+// From the highest index down to 0. The layers keep the objects, and the next AddFlightSymbol calls reuse
+// them as new ones; FreeSpareFlightSymbols frees those that no AddFlightSymbol took.
 void RemoveAllFlightSymbols(const FlightLayers& layers) noexcept;
+void FreeSpareFlightSymbols(const FlightLayers& layers) noexcept;
 // Title rebuilt, point 0 moved to the flight's position and shown. A record without a position (both
 // coordinates 0) or with a line index too wide for its field keeps its symbol hidden.
 void PlaceFlightSymbol(const FlightLayers& layers, const FlightStore& store, int line, int symbolIndex);
+
+// PlaceFlightSymbol in two halves, so that placing one flight in several windows reads its record once: what
+// every window's symbol gets (the title, except positions 4-7 which each symbol carries over from its own
+// old title, and the position), then writing that into one symbol.
+struct FlightPlacement {
+  std::string title;
+  int lon = 0, lat = 0;
+  bool hidden = false;
+};
+void PrepareFlightPlacement(FlightPlacement& placement, const FlightStore& store, int line);
+void ApplyFlightPlacement(const FlightLayers& layers, const FlightPlacement& placement, int symbolIndex);
 // Marks every symbol Changed; errors are swallowed.
 void RefreshFlightSymbols(TGlobeLayer& symbols) noexcept;
 // The line index kept in symbol k's title; -1 when there is none.

@@ -360,24 +360,37 @@ FlightLayers MapWindowSet::LayersOf(TglobForm& form) {
 
 void MapWindowSet::BuildFlightSymbols(TglobForm& form) {
   const FlightLayers layers = LayersOf(form);
+  TGlobeUpdateBatch batch(&layers.globe);
   RemoveAllFlightSymbols(IndexOf(&form));
   const FlightStore& store = fligmodu_.Store;
   for (int i = 0; i < store.Count(); ++i)
     if (store.State(i) == "A") AddFlightSymbol(layers, i, drawHost_->codes.Next());
+  FreeSpareFlightSymbols(layers);
   PlaceFlights(form);
 }
 
-void MapWindowSet::PlaceFlights(TglobForm& form) {
-  const FlightLayers layers = LayersOf(form);
+void MapWindowSet::PlaceFlights(TglobForm& form) { PlaceFlightsIn({&form}); }
+
+void MapWindowSet::PlaceFlightsIn(const std::vector<TglobForm*>& forms) {
+  std::vector<FlightLayers> layers;
+  // One repaint request per window for the whole run instead of a few per symbol.
+  std::vector<std::unique_ptr<TGlobeUpdateBatch>> batches;
+  for (TglobForm* form : forms) {
+    layers.push_back(LayersOf(*form));
+    batches.push_back(std::make_unique<TGlobeUpdateBatch>(&layers.back().globe));
+  }
   const FlightStore& store = fligmodu_.Store;
+  FlightPlacement placement;
   int k = 0;
   for (int i = 0; i < store.Count(); ++i) {
     if (store.State(i) != "A") continue;
     const int mapIndex = store.MapIndex(i);
-    PlaceFlightSymbol(layers, store, i, mapIndex >= 0 ? mapIndex : k);
+    PrepareFlightPlacement(placement, store, i);
+    const int symbol = mapIndex >= 0 ? mapIndex : k;
+    for (const FlightLayers& l : layers) ApplyFlightPlacement(l, placement, symbol);
     ++k;
   }
-  form.View().labelsArranged = false;
+  for (TglobForm* form : forms) form->View().labelsArranged = false;
 }
 
 void MapWindowSet::PlaceFlight(int lineIndex) {
@@ -388,18 +401,27 @@ void MapWindowSet::PlaceFlight(int lineIndex) {
   for (TglobForm* form : forms_) PlaceFlightSymbol(LayersOf(*form), store, lineIndex, mapIndex);
 }
 
-void MapWindowSet::PlaceAllFlights() {
-  for (TglobForm* form : forms_) PlaceFlights(*form);
-}
+void MapWindowSet::PlaceAllFlights() { PlaceFlightsIn(forms_); }
 
 void MapWindowSet::RemoveAllFlightSymbols(int window) {
   TglobForm* form = Form(window);
   if (!form) return;
-  skyloom::RemoveAllFlightSymbols(LayersOf(*form));
+  const FlightLayers layers = LayersOf(*form);
+  TGlobeUpdateBatch batch(&layers.globe);
+  skyloom::RemoveAllFlightSymbols(layers);
 }
 
 void MapWindowSet::CreateFlightSymbol(int window, int lineIndex) {
   if (TglobForm* form = Form(window)) AddFlightSymbol(LayersOf(*form), lineIndex, drawHost_->codes.Next());
+}
+
+void MapWindowSet::CreateFlightSymbols(int window, const std::vector<int>& lineIndexes) {
+  TglobForm* form = Form(window);
+  if (!form) return;
+  const FlightLayers layers = LayersOf(*form);
+  AddFlightSymbols(layers, lineIndexes, drawHost_->codes);
+  // The symbols of this load are all made: what the last one left beyond them is not needed.
+  FreeSpareFlightSymbols(layers);
 }
 
 void MapWindowSet::SetTrack(int window, int mapIndex, const std::vector<TrackPoint>& points) {
@@ -416,6 +438,11 @@ void MapWindowSet::UpdateFlightSymbols(int window) {
   if (!form) return;
   PlaceFlights(*form);
   form->View().Globe().Redraw();
+}
+
+void MapWindowSet::UpdateAllFlightSymbols() {
+  PlaceFlightsIn(forms_);
+  for (TglobForm* form : forms_) form->View().Globe().Redraw();
 }
 
 int MapWindowSet::LineIndexOfSymbol(int symbolIndex) const {

@@ -85,10 +85,12 @@ class MapWindowSet : public QObject, public MapLink {
   int ActiveMapWindow() const override;
   void RemoveAllFlightSymbols(int window) override;
   void CreateFlightSymbol(int window, int lineIndex) override;
+  void CreateFlightSymbols(int window, const std::vector<int>& lineIndexes) override;
   void SetTrack(int window, int mapIndex, const std::vector<TrackPoint>& points) override;
   std::vector<TrackPoint> TrackPoints(int window, int mapIndex) override;
   // Places the symbols of this window only.
   void UpdateFlightSymbols(int window) override;
+  void UpdateAllFlightSymbols() override;
   void CenterOnFlightSymbol(int window, int mapIndex) override;
   void RepaintMapWindows() override;
   void ArrangeFlightLabels() override;
@@ -149,6 +151,8 @@ class MapWindowSet : public QObject, public MapLink {
   void SetupWorldView(TglobForm& form);
   void BuildFlightSymbols(TglobForm& form);
   void PlaceFlights(TglobForm& form);
+  // PlaceFlights for these windows at once: each flight's record is read once for all of them.
+  void PlaceFlightsIn(const std::vector<TglobForm*>& forms);
   FlightLayers LayersOf(TglobForm& form);
   std::vector<TGlobeLayer*> ItemLayers(TglobForm& form);
   bool Minimised(const TglobForm& form) const;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace skyloom {
@@ -33,10 +34,46 @@ std::optional<long long> ParseInteger(std::string_view s) {
   return static_cast<long long>(magnitude);
 }
 
+namespace {
+
+// Plain decimals of at most 15 digits ("-99.1234"): the digits as an integer and the power of ten below it are
+// both exact doubles, so one division is the correctly rounded value, the same that from_chars finds. False
+// for any other form.
+bool ParsePlainDecimal(std::string_view s, double& value) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::size_t i = 0;
+  const bool negative = !s.empty() && s[0] == '-';
+  if (negative) i = 1;
+  std::uint64_t mantissa = 0;
+  int digits = 0, fraction = -1;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > 15) return false;
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      if (fraction >= 0) ++fraction;
+    } else if (c == '.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  value = static_cast<double>(mantissa);
+  if (fraction > 0) value /= kPowers[fraction];
+  if (negative) value = -value;
+  return true;
+}
+
+}  // namespace
+
 std::optional<double> ParseDecimal(std::string_view s) {
   if (s.empty()) return std::nullopt;
   if (s.front() == '+') s.remove_prefix(1);
   if (s.empty() || s.front() == '+') return std::nullopt;
+  // Coordinates and the like are read for every flight at each load.
+  if (double plain; ParsePlainDecimal(s, plain)) return plain;
   for (char c : s) {
     // from_chars also takes "inf", "nan" and hexadecimal forms; record fields never hold them.
     if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == 'e' || c == 'E' || c == '+'))

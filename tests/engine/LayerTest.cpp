@@ -1,5 +1,5 @@
 // Layers: zoom limits in units, layer files (round trip, version and class errors, atomic save, profile),
-// preparation and drawing rules, cycling hit tests and the progress messages.
+// preparation and drawing rules, cycling hit tests, the progress messages and the objects a layer keeps for reuse.
 #include "GlobeObjectsTestSupport.h"
 
 #include "globe/engine/PointPresenter.h"
@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -363,6 +364,86 @@ TEST_F(LayerTest, ObjectCreateIsRaisedForWholeObjects) {
   // Read objects are reported after their data is in.
   const std::vector<std::pair<std::string, int>> expected = {{"made", 0}, {"made", 2}, {"", 1}};
   EXPECT_EQ(created, expected);
+}
+
+}  // namespace
+}  // namespace skyloom::objtest
+
+namespace skyloom::objtest {
+namespace {
+
+// What a caller can see of an object, compared between a reused object and one made new.
+struct Seen {
+  std::string title;
+  std::int32_t id, rowID, count, zoomMin, zoomMax;
+  std::uint16_t state;
+  double value;
+  TGlobeRect titleRect, symbolRect;
+  TGlobePresenter* presenter;
+  TGlobeLayer* layer;
+  int index;
+  bool operator==(const Seen&) const = default;
+};
+Seen SeenOf(const TGlobeObject& o) {
+  return {o.Title(), o.ID,    o.RowID,     o.Count(),      o.ZoomMin,     o.ZoomMax, o.State,
+          o.Value,   o.TitleRect, o.SymbolRect, o.Presenter(), o.Layer(), o.Index()};
+}
+
+TEST_F(LayerTest, KeptObjectsComeBackAsNewOnesAndLeaveNothingBehind) {
+  auto* presenter = CreatePresenter<TPolylinePresenter>(layer);
+  // Objects with everything a user, a paint or a file may have changed about them.
+  std::vector<TGlobeObject*> used;
+  for (int i = 0; i < 3; ++i) {
+    auto* o = TGlobeObject::CreateObject<TGeoDataObject>(layer, presenter, 40 + i, "used " + std::to_string(i));
+    for (int k = 0; k < 5; ++k) o->Add({k * kDeg, i * kDeg, 0});
+    o->RowID = 9;
+    o->Value = 2.5;
+    o->ZoomMin = 1;
+    o->ZoomMax = 2;
+    o->TitleRect = {1, 2, 3, 4};
+    o->SymbolRect = {5, 6, 7, 8};
+    o->SetHidden(i == 1);
+    o->CalcExtent();
+    used.push_back(o);
+  }
+  used[2]->SetSelected(true);
+  std::vector<TGlobeObject*> freed;
+  globe->OnObjectFree = [&](TDuded3&, TGlobeObject* o) { freed.push_back(o); };
+
+  layer->KeepAllObjects();
+  EXPECT_EQ(layer->ObjectCount(), 0);
+  EXPECT_EQ(layer->KeptObjectCount(), 3);
+  EXPECT_EQ(globe->SelectedObject(), nullptr);
+  EXPECT_EQ(freed.size(), 3u) << "the globe hears of each as of a freed object";
+  for (TGlobeObject* o : used) EXPECT_EQ(o->Layer(), nullptr);
+
+  const Seen made = SeenOf(*TGlobeObject::CreateObject<TGeoDataObject>(globe->AddLayer(), nullptr, 7, "new"));
+  for (int i = 0; i < 2; ++i) {
+    auto* again = TGlobeObject::ReuseOrCreateObject<TGeoDataObject>(layer, presenter, 7, "new");
+    EXPECT_NE(std::find(used.begin(), used.end(), again), used.end()) << "a kept object is reused";
+    Seen seen = SeenOf(*again);
+    EXPECT_EQ(seen.presenter, presenter);
+    EXPECT_EQ(seen.layer, layer);
+    EXPECT_EQ(seen.index, i);
+    seen.presenter = nullptr, seen.layer = made.layer, seen.index = made.index;
+    EXPECT_EQ(seen, made) << "reuse " << i;
+    EXPECT_EQ(again->Extent(), TGlobeExtent{});
+  }
+  // Only an object of the class asked for is reused.
+  auto* point = TGlobeObject::ReuseOrCreateObject<TSinglePointObject>(layer, nullptr, 0, "point");
+  EXPECT_EQ(std::find(used.begin(), used.end(), point), used.end());
+  EXPECT_EQ(layer->KeptObjectCount(), 1);
+
+  freed.clear();
+  layer->FreeKeptObjects();
+  EXPECT_EQ(layer->KeptObjectCount(), 0);
+  EXPECT_TRUE(freed.empty()) << "the globe was told when the object was kept, not again";
+  layer->KeepObject(point);
+  EXPECT_EQ(freed, std::vector<TGlobeObject*>{point});
+  EXPECT_EQ(layer->ObjectCount(), 2);
+  layer->ClearObjects();
+  EXPECT_EQ(layer->KeptObjectCount(), 0);
+  globe->OnObjectFree = nullptr;
 }
 
 }  // namespace

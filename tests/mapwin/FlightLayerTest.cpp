@@ -523,6 +523,62 @@ TEST_F(FlightLayerWindowsTest, TwoWindowsAcrossAReloadKeepSymbolTrackAndListsPar
   ExpectParallel(Open(), 12);
 }
 
+// A reload reuses the objects of the last one: nothing a symbol or track took on before (a moved label, drawn
+// rectangles, a selection, a track) may show through, whether the flights became fewer or more.
+TEST_F(FlightLayerWindowsTest, ReusedSymbolsAndTracksCarryNothingFromTheLastLoad) {
+  TglobForm* first = Open();
+  TglobForm* second = Open();
+  for (int inFlight : {30, 12, 40, 0, 6}) {
+    for (TglobForm* form : {first, second}) {
+      TDuded3& globe = form->View().Globe();
+      TGlobeLayer& symbols = *globe.GetLayer(LAYER_FLIGHTS);
+      for (int k = 0; k < symbols.ObjectCount(); ++k) {
+        TGlobeObject* symbol = symbols.GetObject(k);
+        std::string moved = symbol->Title();
+        moved.replace(3, 4, "5020");
+        symbol->SetTitle(moved);
+        symbol->TitleRect = {10, 10, 60, 30};
+        symbol->SymbolRect = {1, 1, 9, 9};
+        symbol->SetSelected(k % 3 == 0);
+        maps->SetTrack(maps->IndexOf(form), k, {{k, k, 0}, {2 * k, k, 0}});
+        LabelBook(globe).Aircraft[static_cast<std::size_t>(k)] = {true, 3, true};
+      }
+    }
+    Load(inFlight);
+    for (TglobForm* form : {first, second}) {
+      SCOPED_TRACE(testing::Message() << inFlight << " flights, window " << maps->IndexOf(form));
+      ExpectParallel(form, inFlight);
+      TDuded3& globe = form->View().Globe();
+      TGlobeLayer& symbols = *globe.GetLayer(LAYER_FLIGHTS);
+      TGlobeLayer& tracks = *globe.GetLayer(LAYER_ROUTES);
+      EXPECT_EQ(symbols.KeptObjectCount() + tracks.KeptObjectCount(), 0) << "what the load did not reuse is freed";
+      EXPECT_TRUE(globe.SelectionList().empty());
+      const FlightStore& store = fligmodu.Store;
+      for (int i = 0; i < store.Count(); ++i) {
+        const int k = store.MapIndex(i);
+        if (k < 0) continue;
+        const TGlobeObject* symbol = symbols.GetObject(k);
+        ASSERT_EQ(symbol->Count(), 2);
+        EXPECT_EQ(symbol->Get(0), (TGlobePoint{DegreesToGU(store.Longitude(i)), DegreesToGU(store.Latitude(i)), 0}));
+        EXPECT_EQ(symbol->Get(1), TGlobePoint{});
+        EXPECT_EQ(symbol->Title().substr(4, 3), "008") << "a new symbol's label distance, not the moved one";
+        EXPECT_TRUE(symbol->Title()[3] >= '2' && symbol->Title()[3] <= '9');
+        EXPECT_EQ(symbol->TitleRect, TGlobeRect{});
+        EXPECT_EQ(symbol->SymbolRect, TGlobeRect{});
+        EXPECT_FALSE(symbol->Selected());
+        EXPECT_EQ(symbol->Presenter(), symbols.GetPresenter(0));
+        const TGlobeObject* track = tracks.GetObject(k);
+        EXPECT_EQ(track->Count(), 0);
+        EXPECT_TRUE(track->Hidden());
+        EXPECT_EQ(track->Title(), "");
+        const TLabelBook::TAircraft entry = LabelBook(globe).Aircraft[static_cast<std::size_t>(k)];
+        EXPECT_FALSE(entry.Drawn || entry.Labelled);
+        EXPECT_EQ(entry.LayerIndex, symbols.Index());
+      }
+    }
+  }
+}
+
 TEST_F(FlightLayerWindowsTest, ReloadingWhileAFlightIsHoveredForgetsTheHoveredSymbol) {
   TglobForm* form = Open();
   Load(10);

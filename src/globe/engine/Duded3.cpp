@@ -55,7 +55,19 @@ void TDuded3::SetClientSize(int width, int height) {
 }
 
 void TDuded3::Invalidate() {
+  if (updateBatch_ > 0) {
+    updateDue_ = true;
+    return;
+  }
   if (window_) window_->update();
+}
+
+void TDuded3::EndUpdateBatch() {
+  if (updateBatch_ > 0) --updateBatch_;
+  if (updateBatch_ == 0 && updateDue_) {
+    updateDue_ = false;
+    Invalidate();
+  }
 }
 
 void TDuded3::Redraw() {

@@ -128,6 +128,10 @@ class TDuded3 {
   void Invalidate();
   // Sets redraw pending and invalidates the window.
   virtual void Redraw();
+  // While a batch is open, invalidations only note that one is due; closing the last batch passes a due one
+  // to the window. A run of changes to many objects thus asks the window for one repaint, not one per change.
+  void BeginUpdateBatch() { ++updateBatch_; }
+  void EndUpdateBatch();
 
   // ---- parts ----
   TGlobeCanvas& Canvas() { return *canvas_; }
@@ -397,6 +401,8 @@ class TDuded3 {
   std::vector<QRect> partialRects_;
 
   QWidget* window_ = nullptr;
+  int updateBatch_ = 0;
+  bool updateDue_ = false;
   IGlobeHost* host_ = nullptr;
   std::shared_ptr<IPointSymbolPainter> pointSymbols_;
   std::unique_ptr<TGlobeCanvas> canvas_;
@@ -426,6 +432,22 @@ class TDuded3 {
   TGlobePoint rotateStart_;
   TGlobePrintJob printJob_;
   std::string profileName_;
+};
+
+// An update batch for the lifetime of a scope (nothing without a globe).
+class TGlobeUpdateBatch {
+ public:
+  explicit TGlobeUpdateBatch(TDuded3* globe) : globe_(globe) {
+    if (globe_) globe_->BeginUpdateBatch();
+  }
+  ~TGlobeUpdateBatch() {
+    if (globe_) globe_->EndUpdateBatch();
+  }
+  TGlobeUpdateBatch(const TGlobeUpdateBatch&) = delete;
+  TGlobeUpdateBatch& operator=(const TGlobeUpdateBatch&) = delete;
+
+ private:
+  TDuded3* globe_;
 };
 
 }  // namespace skyloom

@@ -124,6 +124,18 @@ void TGeoDataObject::DropReadExtent() {
   readExtentPending_ = false;
 }
 
+void TGeoDataObject::Renew() {
+  TGlobeObject::Renew();
+  // The point buffer stays for the points to come (only the capacity tells it from a new object's).
+  if (pointsInArena_) {
+    points_ = nullptr;
+    capacity_ = 0;
+    pointsInArena_ = false;
+  }
+  count_ = 0;
+  ClipCode = 255;
+}
+
 void TGeoDataObject::Changed() {
   DropReadExtent();
   TGlobeObject::Changed();

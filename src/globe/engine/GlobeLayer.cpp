@@ -66,6 +66,7 @@ void TGlobeLayer::ClearObjects() {
   std::vector<TGlobeObject*> objects;
   objects.swap(objects_);
   for (TGlobeObject* o : objects) delete o;
+  FreeKeptObjects();
   std::vector<TGlobePresenter*> presenters;
   presenters.swap(presenters_);
   for (TGlobePresenter* p : presenters) delete p;
@@ -100,6 +101,60 @@ void TGlobeLayer::DetachObject(TGlobeObject* object) {
   ++revision_;
   objects_.erase(objects_.begin() + i);
   extent_ = {};
+}
+
+void TGlobeLayer::KeepObject(TGlobeObject* object) {
+  if (!object || object->Layer() != this) return;
+  const int i = IndexOfObject(object);
+  if (i < 0) return;
+  // Room first, so that an object out of the list is never lost to a failed allocation.
+  if (kept_.size() == kept_.capacity()) kept_.reserve(kept_.size() * 2 + 16);
+  DetachObject(object);
+  object->ForgetByGlobe();
+  // Its presenter may go before it is reused; renewing gives it one again.
+  object->DropPresenter();
+  object->SetOwningLayer(nullptr);
+  kept_.push_back(object);
+}
+
+void TGlobeLayer::KeepAllObjects() {
+  if (objects_.empty()) return;
+  kept_.reserve(kept_.size() + objects_.size());
+  ++revision_;
+  std::vector<TGlobeObject*> objects;
+  objects.swap(objects_);
+  extent_ = {};
+  if (globe_) {
+    // What ForgetByGlobe does for each, asking only the few selected objects.
+    globe_->Invalidate();
+    auto& selection = globe_->SelectionList();
+    if (!selection.empty()) {
+      for (TGlobeObject* o : selection)
+        if (o->Layer() == this) o->State &= static_cast<std::uint16_t>(~osSelected);
+      selection.erase(std::remove_if(selection.begin(), selection.end(),
+                                     [this](TGlobeObject* o) { return o->Layer() == this; }),
+                      selection.end());
+    }
+    if (globe_->OnObjectFree)
+      for (auto it = objects.rbegin(); it != objects.rend(); ++it) globe_->OnObjectFree(*globe_, *it);
+  }
+  // The presenters they still name are not asked again: renewing an object drops its presenter first.
+  for (TGlobeObject* o : objects) o->SetOwningLayer(nullptr);
+  kept_.insert(kept_.end(), objects.rbegin(), objects.rend());
+}
+
+TGlobeObject* TGlobeLayer::TakeKeptObject(const std::type_info& type) {
+  if (kept_.empty() || typeid(*kept_.back()) != type) return nullptr;
+  TGlobeObject* object = kept_.back();
+  kept_.pop_back();
+  object->SetOwningLayer(this);
+  return object;
+}
+
+void TGlobeLayer::FreeKeptObjects() {
+  std::vector<TGlobeObject*> kept;
+  kept.swap(kept_);
+  for (TGlobeObject* o : kept) delete o;
 }
 
 int TGlobeLayer::IndexOfObject(const TGlobeObject* object) const {

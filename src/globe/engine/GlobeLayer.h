@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace skyloom {
@@ -74,6 +75,21 @@ class TGlobeLayer {
   void DetachPresenter(TGlobePresenter* presenter);
   int IndexOfPresenter(const TGlobePresenter* presenter) const;
   const std::vector<TGlobeObject*>& Objects() const { return objects_; }
+
+  // ---- kept objects ----
+  // A layer whose objects are all replaced on every refresh keeps the ones it takes out, so that the next fill
+  // reuses them (TGlobeObject::ReuseOrCreateObject) instead of freeing and allocating them again. Keeping takes
+  // the object out of the list and tells the globe as freeing does (repaint, selection, OnObjectFree); a kept
+  // object is in no layer (Layer() is nullptr) and the layer frees it in FreeKeptObjects, ClearObjects and its
+  // destructor without telling the globe again.
+  void KeepObject(TGlobeObject* object);
+  // KeepObject for every object, from the last to the first, without visiting the objects themselves.
+  void KeepAllObjects();
+  // A kept object of exactly this class, handed back to this layer but not yet in its list (nullptr when none
+  // is kept); the caller renews it and attaches it.
+  TGlobeObject* TakeKeptObject(const std::type_info& type);
+  void FreeKeptObjects();
+  int KeptObjectCount() const { return static_cast<int>(kept_.size()); }
   const std::vector<TGlobePresenter*>& Presenters() const { return presenters_; }
   void EmptyExtent() { extent_ = {}; }
   // Something about the objects changed (list, points, state): what the last preparation found is stale.
@@ -141,6 +157,7 @@ class TGlobeLayer {
   std::string filename_;
   std::string filePath_;
   std::vector<TGlobeObject*> objects_;
+  std::vector<TGlobeObject*> kept_;
   std::vector<TGlobePresenter*> presenters_;
   bool clearing_ = false;
   TLayerRole role_ = TLayerRole::None;

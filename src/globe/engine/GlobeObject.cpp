@@ -61,7 +61,9 @@ TGlobeObject::TGlobeObject(TGlobeLayer* layer) : TGlobePersistent(layer) {
   }
 }
 
-TGlobeObject::~TGlobeObject() {
+TGlobeObject::~TGlobeObject() { ForgetByGlobe(); }
+
+void TGlobeObject::ForgetByGlobe() {
   if (TDuded3* globe = Globe()) {
     globe->Invalidate();
     auto& selection = globe->SelectionList();
@@ -69,6 +71,46 @@ TGlobeObject::~TGlobeObject() {
     State &= static_cast<std::uint16_t>(~osSelected);
     if (globe->OnObjectFree) globe->OnObjectFree(*globe, this);
   }
+}
+
+void TGlobeObject::Renew() {
+  // arena_ and pointsInArena_ say where memory lies, which a renewal does not change.
+  presenter_ = nullptr;
+  title_.clear();
+  titleInArena_ = nullptr;
+  titleInArenaLength_ = 0;
+  ID = 0;
+  RowID = 0;
+  Value = 0;
+  extent_ = {};
+  TitleRect = {};
+  SymbolRect = {};
+  FeatureID = 0;
+  ClipCode = 0;
+  ZoomMin = 0;
+  ZoomMax = 0;
+  StreamFlags = 0;
+  State = 0;
+  VisibilityStamp = 0;
+  ScreenBox = {};
+  cache_.reset();
+  anchor_ = {};
+  squareExtent_ = false;
+  readExtentPending_ = false;
+  readExtentBits_ = 0;
+  indexHint_ = -1;
+}
+
+TGlobeObject* TGlobeObject::ReviveKept(TGlobeLayer* layer, const std::type_info& type) {
+  if (!layer) return nullptr;
+  TGlobeObject* object = layer->TakeKeptObject(type);
+  if (!object) return nullptr;
+  object->Renew();
+  // As the constructor joins a new object to its layer.
+  layer->AttachObject(object);
+  layer->SetLoaded(true);
+  layer->EmptyExtent();
+  return object;
 }
 
 void TGlobeObject::TakeTitleFromArena() const {

@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 
 namespace skyloom {
@@ -54,9 +55,22 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
     object->RaiseCreated();
     return object;
   }
+  // CreateObject over an object the layer kept (TGlobeLayer::KeepObject) when it has one of class T: the
+  // same steps, the same result and events, without freeing and allocating the object and its buffers.
+  template <typename T>
+  static T* ReuseOrCreateObject(TGlobeLayer* layer, TGlobePresenter* presenter, std::int32_t id,
+                                const std::string& title);
   // OnObjectCreate of the globe. Raised once the object is whole (a handler may call any of its operations),
   // so by CreateObject and the layer stream reader rather than inside the constructor.
   void RaiseCreated();
+  // A kept object of exactly this class, renewed and back at the end of the layer's list; nullptr when the
+  // layer keeps none of it.
+  static TGlobeObject* ReviveKept(TGlobeLayer* layer, const std::type_info& type);
+  // What freeing the object tells its globe: the window repaints, the selection lets go of it, OnObjectFree.
+  void ForgetByGlobe();
+  // Back to what the constructor leaves (no presenter, title, points, state, rectangles or caches), keeping
+  // the memory of its buffers; the layer list is not touched. Every member a constructor sets is reset here.
+  virtual void Renew();
 
   virtual void AfterLoad() {}
   virtual bool IsVisible();
@@ -167,6 +181,11 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   static void ReadPointForm(TGlobeStreamReader& in, std::uint8_t flags, TGlobePoint& out);
   static void WritePointForm(TGlobeStreamWriter& out, const TGlobePoint& p, std::uint8_t flags);
 
+  // A layer keeps an object for reuse outside of every layer (so the globe hears of it no more) and gives
+  // it back to itself when it revives it.
+  friend class TGlobeLayer;
+  void SetOwningLayer(TGlobeLayer* layer) { layer_ = layer; }
+
   TGlobePresenter* presenter_ = nullptr;
   mutable std::string title_;
   // A title read from a layer file into the object's arena stays there until it is first asked for: most
@@ -211,6 +230,7 @@ class TGeoDataObject : public TGlobeObject {
   void WriteToStream(TGlobeStreamWriter& out) override;
   void ReadFromStream(TGlobeStreamReader& in) override;
   void Assign(const TGlobePersistent& source) override;
+  void Renew() override;
 
   virtual void Grow();
   virtual void SetCapacity(std::int32_t n);
@@ -256,6 +276,7 @@ class TSinglePointObject : public TGlobeObject {
   void WriteToStream(TGlobeStreamWriter& out) override;
   void ReadFromStream(TGlobeStreamReader& in) override;
   void Assign(const TGlobePersistent& source) override;
+  void Renew() override;
 
   const TGlobePoint& Point() const { return point_; }
   std::span<const TGlobePoint> GeoPoints() const override { return {&point_, 1}; }
@@ -277,6 +298,7 @@ class TBitmapObject : public TSinglePointObject {
   void WriteToStream(TGlobeStreamWriter& out) override;
   void ReadFromStream(TGlobeStreamReader& in) override;
   void Assign(const TGlobePersistent& source) override;
+  void Renew() override;
 
   TTextureData& TextureData() { return *texture_; }
   const std::string& BMPFilename() const { return bmpFilename_; }
@@ -302,5 +324,19 @@ class TBitmapObject : public TSinglePointObject {
   std::int32_t unitsPerYPixel_ = 90000;
   std::int32_t transparentIndex_ = -1;
 };
+
+template <typename T>
+T* TGlobeObject::ReuseOrCreateObject(TGlobeLayer* layer, TGlobePresenter* presenter, std::int32_t id,
+                                     const std::string& title) {
+  TGlobeObject* kept = ReviveKept(layer, typeid(T));
+  if (!kept) return CreateObject<T>(layer, presenter, id, title);
+  T* object = static_cast<T*>(kept);
+  // The steps of CreateObject; the title goes into the buffer the object already has.
+  object->SetTitle(title);
+  object->ID = id;
+  object->SetPresenter(presenter);
+  object->RaiseCreated();
+  return object;
+}
 
 }  // namespace skyloom

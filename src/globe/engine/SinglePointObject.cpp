@@ -10,6 +10,11 @@
 
 namespace skyloom {
 
+void TSinglePointObject::Renew() {
+  TGlobeObject::Renew();
+  point_ = {};
+}
+
 void TSinglePointObject::Put(std::int32_t, const TGlobePoint& p) {
   point_ = p;
   Changed();
@@ -65,6 +70,15 @@ void TSinglePointObject::ReadFromStream(TGlobeStreamReader& in) {
 TBitmapObject::TBitmapObject(TGlobeLayer* layer) : TSinglePointObject(layer), texture_(std::make_unique<TTextureData>()) {}
 
 TBitmapObject::~TBitmapObject() = default;
+
+void TBitmapObject::Renew() {
+  TSinglePointObject::Renew();
+  texture_ = std::make_unique<TTextureData>();
+  bmpFilename_.clear();
+  unitsPerXPixel_ = 90000;
+  unitsPerYPixel_ = 90000;
+  transparentIndex_ = -1;
+}
 
 void TBitmapObject::SetBMPFilename(const std::string& name) {
   // Names come from layer files: only ordinary files are read (a device or a pipe would never end).
