@@ -271,8 +271,11 @@ TEST_F(HomeFolder, FlightToolsSwitchIsTheFirstEntryOfTheToolsMenu) {
   QAction* first = toolsMenu->actions().first();
   EXPECT_EQ(first->text().toStdString(), "Flight &Tools");
   EXPECT_TRUE(first->isChecked()) << "the panel is visible at start";
-  for (QAction* top : form.menuBar()->actions())
-    if (top->menu() && top->menu() != toolsMenu) EXPECT_FALSE(top->menu()->actions().contains(first)) << top->text().toStdString();
+  for (QAction* top : form.menuBar()->actions()) {
+    if (top->menu() && top->menu() != toolsMenu) {
+      EXPECT_FALSE(top->menu()->actions().contains(first)) << top->text().toStdString();
+    }
+  }
 }
 
 // The lists panel is a splitter side: at 1280 x 800 no caption of it is cut, and the user can widen it.

@@ -46,7 +46,9 @@ TEST(DecimalText, PlainAndOtherFormsGiveTheExactValueOrNothing) {
   for (const auto& c : cases) {
     const auto v = ParseDecimal(c.text);
     ASSERT_EQ(v.has_value(), c.ok) << c.text;
-    if (c.ok) EXPECT_TRUE(SameBits(*v, c.value)) << c.text << " gave " << *v;
+    if (c.ok) {
+      EXPECT_TRUE(SameBits(*v, c.value)) << c.text << " gave " << *v;
+    }
   }
 }
 
