@@ -370,7 +370,6 @@ class TDuded3 {
   bool DragFramePossible() const;
   bool KeptImageShift(int& dx, int& dy) const;
   void PaintDragFrame();
-  int FirstVolatileLayer() const;
 
   // What ViewStamp compares.
   struct TViewKey {

@@ -98,12 +98,14 @@ void TDuded3::Paint(QPainter& device) {
 
 // ---- drag frames ----
 //
-// Dragging a flat map moves every pixel of it by the same amount. While the drag lasts, the layers beneath the
-// first volatile one are kept in an image of their own; each frame moves that image and draws only the strips
-// it no longer covers, then draws the volatile layers and the render hook over it as usual. Objects are still
-// tested and symbols still visited everywhere (clipped to the strips), so what the symbols note for the label
-// passes is as after a whole drawing. The map-centre caption, which stays put on the screen, is drawn over the
-// kept image rather than inside it. When the button comes up the view is drawn whole again.
+// Dragging a flat map moves every pixel of it by the same amount. While the drag lasts, the layers are kept in
+// an image of their own; each frame moves that image and draws only the strips it no longer covers, then puts
+// the render hook over it as usual. Anything else that asks for a redraw meanwhile (a layer or an object that
+// changed, new flight positions) makes the next frame draw the image whole. Objects are still tested
+// everywhere; symbols are drawn again only where what they painted touches the strips, and the notes of the
+// others move with the image, so what the label passes read is as after a whole drawing. The map-centre
+// caption, which stays put on the screen, is drawn over the kept image rather than inside it. When the button
+// comes up the view is drawn whole again.
 
 namespace {
 
@@ -124,12 +126,6 @@ void MoveImage(QImage& image, int dx, int dy) {
 }
 
 }  // namespace
-
-int TDuded3::FirstVolatileLayer() const {
-  for (std::size_t i = 0; i < layers_.size(); ++i)
-    if (layers_[i]->Volatile()) return static_cast<int>(i);
-  return LayerCount();
-}
 
 bool TDuded3::DragFramePossible() const {
   // A turned globe does not move as an image; a window background or a texture do not move with the map; the
@@ -169,7 +165,7 @@ void TDuded3::PaintDragFrame() {
   const bool move = keptValid_ && kept_.size() == c.Image().size() && kept_.format() == c.Image().format() &&
                     KeptImageShift(dx, dy);
   const int w = c.Width(), h = c.Height();
-  // The canvas draws into the kept image for the layers beneath the volatile ones.
+  // The canvas draws into the kept image.
   std::swap(c.Image(), kept_);
   keptValid_ = false;
   if (move) {
@@ -179,7 +175,7 @@ void TDuded3::PaintDragFrame() {
     if (dx < 0) partialRects_.push_back(QRect(w + dx, 0, -dx, h));
     if (dy > 0) partialRects_.push_back(QRect(0, 0, w, dy));
     if (dy < 0) partialRects_.push_back(QRect(0, h + dy, w, -dy));
-    // Nothing moved: symbols are still visited for their notes, but nothing is drawn.
+    // Nothing moved: nothing is drawn; symbols without a known paint box are still visited for their notes.
     if (partialRects_.empty()) partialRects_.push_back(QRect(-16, -16, 1, 1));
     QRegion strips;
     for (const QRect& r : partialRects_) strips += r;
@@ -188,15 +184,13 @@ void TDuded3::PaintDragFrame() {
   } else if (c.Image().size() != kept_.size() || c.Image().format() != kept_.format()) {
     c.Image() = QImage(w, h, kept_.format());
   }
-  const int first = FirstVolatileLayer();
   bool captionDue = false;
   try {
     DrawBackground();
     if (pointSymbols_) pointSymbols_->BeginStaticRender(*this);
     for (TGlobeLayer* layer : layers_)
       if (!layer->Animated()) layer->PrepareRender();
-    for (int i = 0; i < first; ++i) {
-      TGlobeLayer* layer = layers_[static_cast<std::size_t>(i)];
+    for (TGlobeLayer* layer : layers_) {
       if (layer->Animated()) continue;
       layer->Render();
       if (layer->Role() == TLayerRole::CenterCaptionAfter) {
@@ -212,6 +206,7 @@ void TDuded3::PaintDragFrame() {
     throw;
   }
   c.EndPaint();
+  viewMove_ = {};
   partialRects_.clear();
   std::swap(c.Image(), kept_);
   // The frame starts as the kept image; the canvas's own buffer is reused (a fresh one costs page faults).
@@ -227,22 +222,7 @@ void TDuded3::PaintDragFrame() {
   keptValid_ = true;
   dragFrameShown_ = true;
   lastPaintMoved_ = move;
-  try {
-    if (captionDue && host_) host_->DrawMapCenterCaption(*this);
-    for (int i = first; i < LayerCount(); ++i) {
-      TGlobeLayer* layer = layers_[static_cast<std::size_t>(i)];
-      if (layer->Animated()) continue;
-      layer->Render();
-      if (layer->Role() == TLayerRole::CenterCaptionAfter) {
-        if (DrawGrid() == TDrawGrid::dgInFront) DrawGraticule();
-        if (host_) host_->DrawMapCenterCaption(*this);
-      }
-    }
-  } catch (...) {
-    viewMove_ = {};
-    throw;
-  }
-  viewMove_ = {};
+  if (captionDue && host_) host_->DrawMapCenterCaption(*this);
   if (OnRender) OnRender(*this);
 }
 

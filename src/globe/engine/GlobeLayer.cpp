@@ -404,6 +404,20 @@ void TGlobeLayer::DrawObjects() {
   // margin of their extent's pixel box are left out when that box misses every strip.
   const std::vector<QRect>& strips = globe_->PartialRects();
   const bool sift = !strips.empty() && !globe_->OnRenderObject && role_ != TLayerRole::Routes;
+  // Symbols are left out in the same way by the box of what they painted for the view the image was drawn for,
+  // moved by as much as the image; their notes move with it, as drawing them again would have moved them.
+  const TDuded3::TViewMove* move = sift ? globe_->ViewMove() : nullptr;
+  const std::uint64_t stamp = move ? globe_->ViewStamp() : 0;
+  auto touchesStrips = [&strips](const TGlobeRect& b, int margin) {
+    const QRect box(QPoint(b.Left - margin, b.Top - margin), QPoint(b.Right + margin, b.Bottom + margin));
+    for (const QRect& r : strips)
+      if (r.intersects(box)) return true;
+    return false;
+  };
+  auto moveRect = [](TGlobeRect& r, int dx, int dy) {
+    if (r.Left > r.Right || r.Top > r.Bottom) return;  // no rectangle (nothing noted) stays none
+    r = {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+  };
   auto draw = [&](std::size_t i, std::size_t count) {
     if (count % 255 == 0 && globe_->PeriodicUpdateTime > 0 && Clock::now() > deadline) {
       // Progressive display: let the window show what is drawn so far.
@@ -415,11 +429,17 @@ void TGlobeLayer::DrawObjects() {
     if (sift && o->Presenter()) {
       const int margin = o->Presenter()->DrawingMargin();
       if (margin >= 0) {
-        const TGlobeRect& b = o->ScreenBox;
-        const QRect box(QPoint(b.Left - margin, b.Top - margin), QPoint(b.Right + margin, b.Bottom + margin));
-        bool touches = false;
-        for (const QRect& r : strips) touches = touches || r.intersects(box);
-        if (!touches) return;
+        if (!touchesStrips(o->ScreenBox, margin)) return;
+      } else if (move && o->PaintStamp == move->fromStamp && o->PaintStamp != 0) {
+        TGlobeRect& b = o->PaintBox;
+        const TGlobeRect moved{b.Left + move->dx, b.Top + move->dy, b.Right + move->dx, b.Bottom + move->dy};
+        if (b.Left <= b.Right && b.Top <= b.Bottom && !touchesStrips(moved, 0)) {
+          b = moved;
+          o->PaintStamp = stamp;
+          moveRect(o->SymbolRect, move->dx, move->dy);
+          moveRect(o->TitleRect, move->dx, move->dy);
+          return;
+        }
       }
     }
     bool done = false;
