@@ -187,8 +187,10 @@ void DrawAircraft(TPointPresenter& presenter, TGlobeObject& object, int x, int y
     SquareOutline(canvas, p, x, y, 2);
     painted.Add(x, y, 2 + PaintExtent::PenMargin(p));
   }
-  // The selected flight's route lines reach anywhere: its drawing is never left out.
-  const bool boxed = !layout && !selected;
+  // The selected flight's route lines reach anywhere: its box holds the whole canvas, so it is never left out
+  // and everything is drawn again when it leaves the canvas.
+  if (selected && !layout) painted.Add(x, y, 1 << 28);
+  const bool boxed = !layout;
   const int code = rec.Code;
   if (!book.AircraftAt(k).Labelled || code < 2 || code > 9) {
     // 0: no label (1 has no placement either).
@@ -234,15 +236,18 @@ void DrawAircraft(TPointPresenter& presenter, TGlobeObject& object, int x, int y
       std::vector<std::string> lines;
       for (std::string& line : SplitLines(std::string(rec.Text))) lines.push_back(Trim(line));
       DrawTextLines(p, *font.Handle(), canvas.FontColor, anchor, top, font.FontSize(), lines, align);
-      // Every line within its length of the widest glyph on either side of the anchor, every glyph within
-      // a font height of its line.
+      // Each line where the alignment puts its advance, with a font height around it for glyphs that
+      // overhang their advance, accents and descenders.
       const QFontMetrics fm(*font.Handle());
-      std::size_t longest = 0;
-      for (const std::string& line : lines) longest = std::max(longest, line.size());
-      const int reach = static_cast<int>(std::min<std::size_t>(longest, 4096)) * std::max(1, fm.maxWidth()) + fm.height();
-      const int down = static_cast<int>(lines.size()) * std::abs(font.FontSize()) + fm.height();
-      painted.Add(anchor, top, reach + fm.height());
-      painted.Add(anchor, top + down, reach);
+      const int pad = fm.height() + 2;
+      int y = top;
+      for (const std::string& line : lines) {
+        const int w = fm.horizontalAdvance(QString::fromLatin1(line.data(), static_cast<int>(line.size())));
+        const int from = align == Qt::AlignRight ? anchor - w : align == Qt::AlignHCenter ? anchor - w / 2 : anchor;
+        painted.Add(from, y, pad);
+        painted.Add(from + w, y + fm.height(), pad);
+        y += font.FontSize();
+      }
     }
   }
   object.TitleRect = {left, top - 1, left + wb, top - 1 + e};

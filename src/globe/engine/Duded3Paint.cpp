@@ -4,6 +4,7 @@
 #include "globe/engine/Duded3.h"
 
 #include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
 #include "globe/engine/PointSymbolPainter.h"
 
 #include <QCursor>
@@ -12,9 +13,11 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace skyloom {
 
@@ -127,6 +130,54 @@ void MoveImage(QImage& image, int dx, int dy) {
 
 }  // namespace
 
+namespace {
+
+// Symbols reaching at most this far from their anchor widen a strip; larger ones get a box of their own.
+constexpr int kStripReach = 32;
+
+QRect BoxOnCanvas(const TGlobeRect& b, int w, int h) {
+  const QRect canvas(0, 0, w, h);
+  if (b.Left > b.Right || b.Top > b.Bottom) return {};
+  const auto clamp = [](std::int32_t v, int lo, int hi) { return static_cast<int>(std::clamp<std::int32_t>(v, lo, hi)); };
+  return QRect(QPoint(clamp(b.Left, -1, w), clamp(b.Top, -1, h)), QPoint(clamp(b.Right, -1, w), clamp(b.Bottom, -1, h))) &
+         canvas;
+}
+
+}  // namespace
+
+void TDuded3::RedrawUnderLeavingSymbol(const TGlobeRect& movedBox, int anchorX, int anchorY) {
+  if (viewMove_.fromStamp == 0) return;
+  const int w = canvas_->Width(), h = canvas_->Height();
+  const QRect box = BoxOnCanvas(movedBox, w, h);
+  if (box.isEmpty()) return;
+  // How deep the box reaches into the canvas from the edge its anchor went over.
+  int edge = -1, depth = 0;
+  if (anchorX < 0) edge = 0, depth = box.right() + 1;
+  else if (anchorX > w) edge = 1, depth = w - box.left();
+  else if (anchorY < 0) edge = 2, depth = box.bottom() + 1;
+  else if (anchorY > h) edge = 3, depth = h - box.top();
+  if (edge < 0) return;
+  if (depth <= kStripReach) dragStrips_[edge] = std::max(dragStrips_[edge], depth);
+  else leftBoxes_.push_back(box);
+}
+
+void TDuded3::NoteDrawnSymbol(const TGlobeObject& object, bool wasInImage) {
+  if (object.PaintStamp == 0) return;
+  const TGlobeRect& b = object.PaintBox;
+  const QPoint a = object.PaintAnchor;
+  const std::int64_t reach[4] = {std::int64_t{a.x()} - b.Left, std::int64_t{b.Right} - a.x(),
+                                 std::int64_t{a.y()} - b.Top, std::int64_t{b.Bottom} - a.y()};
+  if (*std::max_element(reach, reach + 4) <= kStripReach)
+    for (int i = 0; i < 4; ++i) symbolReach_[i] = std::max(symbolReach_[i], static_cast<int>(std::max<std::int64_t>(reach[i], 0)));
+  if (!collectSpills_ || wasInImage) return;
+  // A symbol new to the image is drawn whole only if the strips hold all of it.
+  const QRect box = BoxOnCanvas(b, canvas_->Width(), canvas_->Height());
+  if (box.isEmpty()) return;
+  for (const QRect& r : partialRects_)
+    if (r.contains(box)) return;
+  spills_.push_back(box);
+}
+
 bool TDuded3::DragFramePossible() const {
   // A turned globe does not move as an image; a window background or a texture do not move with the map; the
   // far side of a transparent globe is drawn beneath all layers.
@@ -168,28 +219,26 @@ void TDuded3::PaintDragFrame() {
   // The canvas draws into the kept image.
   std::swap(c.Image(), kept_);
   keptValid_ = false;
+  partialRects_.clear();
+  leftBoxes_.clear();
+  spills_.clear();
   if (move) {
     MoveImage(c.Image(), dx, dy);
-    partialRects_.clear();
-    if (dx > 0) partialRects_.push_back(QRect(0, 0, dx, h));
-    if (dx < 0) partialRects_.push_back(QRect(w + dx, 0, -dx, h));
-    if (dy > 0) partialRects_.push_back(QRect(0, 0, w, dy));
-    if (dy < 0) partialRects_.push_back(QRect(0, h + dy, w, -dy));
-    // Nothing moved: nothing is drawn; symbols without a known paint box are still visited for their notes.
-    if (partialRects_.empty()) partialRects_.push_back(QRect(-16, -16, 1, 1));
-    QRegion strips;
-    for (const QRect& r : partialRects_) strips += r;
-    c.Painter().setClipRegion(strips);
+    // Symbols coming in over an edge reach into the canvas past the strip as far as symbols reach.
+    const int* r = symbolReach_;
+    dragStrips_[0] = dx > 0 ? dx + r[1] : 0;
+    dragStrips_[1] = dx < 0 ? -dx + r[0] : 0;
+    dragStrips_[2] = dy > 0 ? dy + r[3] : 0;
+    dragStrips_[3] = dy < 0 ? -dy + r[2] : 0;
     viewMove_ = {keptStamp_, dx, dy};
-  } else if (c.Image().size() != kept_.size() || c.Image().format() != kept_.format()) {
-    c.Image() = QImage(w, h, kept_.format());
+  } else {
+    std::fill(std::begin(symbolReach_), std::end(symbolReach_), 0);
+    if (c.Image().size() != kept_.size() || c.Image().format() != kept_.format()) c.Image() = QImage(w, h, kept_.format());
   }
   bool captionDue = false;
-  try {
+  // Draws the layers into the kept image, over the strips only when it moved.
+  auto renderLayers = [&] {
     DrawBackground();
-    if (pointSymbols_) pointSymbols_->BeginStaticRender(*this);
-    for (TGlobeLayer* layer : layers_)
-      if (!layer->Animated()) layer->PrepareRender();
     for (TGlobeLayer* layer : layers_) {
       if (layer->Animated()) continue;
       layer->Render();
@@ -197,6 +246,46 @@ void TDuded3::PaintDragFrame() {
         if (DrawGrid() == TDrawGrid::dgInFront) DrawGraticule();
         captionDue = true;
       }
+    }
+  };
+  struct DrawingFlags {
+    bool& drawing;
+    bool& spills;
+    ~DrawingFlags() { drawing = spills = false; }
+  } flags{dragDrawing_, collectSpills_};
+  try {
+    // Strips of a moved image go on with the notes of the frame before: the symbols outside them are not
+    // drawn again, yet they are on the screen as that frame drew them.
+    if (pointSymbols_ && !move) pointSymbols_->BeginStaticRender(*this);
+    // The preparation finds the symbols leaving the canvas, so the strips are known before anything is drawn.
+    for (TGlobeLayer* layer : layers_)
+      if (!layer->Animated()) layer->PrepareRender();
+    if (move) {
+      const int* s = dragStrips_;
+      if (s[0] > 0) partialRects_.push_back(QRect(0, 0, std::min(s[0], w), h));
+      if (s[1] > 0) partialRects_.push_back(QRect(w - std::min(s[1], w), 0, std::min(s[1], w), h));
+      if (s[2] > 0) partialRects_.push_back(QRect(0, 0, w, std::min(s[2], h)));
+      if (s[3] > 0) partialRects_.push_back(QRect(0, h - std::min(s[3], h), w, std::min(s[3], h)));
+      // Nothing moved: nothing is drawn; symbols without a known paint box are still visited for their notes.
+      partialRects_.insert(partialRects_.end(), leftBoxes_.begin(), leftBoxes_.end());
+      if (partialRects_.empty()) partialRects_.push_back(QRect(-16, -16, 1, 1));
+      QRegion strips;
+      for (const QRect& r : partialRects_) strips += r;
+      c.Painter().setClipRegion(strips);
+    }
+    dragDrawing_ = true;
+    collectSpills_ = move;
+    renderLayers();
+    collectSpills_ = false;
+    if (!spills_.empty()) {
+      // Symbols that came in reaching past the strips: everything is drawn again over their boxes, in order,
+      // as the image now holds their drawing (nothing moves any more).
+      partialRects_ = spills_;
+      QRegion boxes;
+      for (const QRect& r : partialRects_) boxes += r;
+      c.Painter().setClipRegion(boxes);
+      viewMove_ = {ViewStamp(), 0, 0};
+      renderLayers();
     }
   } catch (...) {
     c.EndPaint();

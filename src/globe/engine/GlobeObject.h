@@ -133,6 +133,8 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   // misses the strips the moved image does not cover.
   TGlobeRect PaintBox;
   std::uint64_t PaintStamp = 0;
+  // The symbol's anchor pixel in that drawing: a painter may leave a symbol out whose anchor is off the canvas.
+  TPoint PaintAnchor;
 
   bool Hidden() const { return (State & osHidden) != 0; }
   void SetHidden(bool v);

@@ -113,6 +113,7 @@ void TPointPresenter::RenderObject(TGlobeObject& object) {
   if (!onMap) return;
   const TPoint c = PointBuffer1()[0];
   const int x = c.x(), y = c.y();
+  object.PaintAnchor = c;
   std::int32_t s = globe_->UnitsToPixels(pointSize_, pointUnit_);
   if (maxPointSize_ > 0) s = std::min(s, maxPointSize_);
   const int h = s / 2;
