@@ -571,5 +571,31 @@ TEST_F(AviationTest, DragFramesShowTheAircraftAsAFreshDrawingOfTheSameView) {
   }
 }
 
+// The aircraft are kept in the moved image too: new positions between two drag frames make the next frame
+// draw everything again, so no aircraft shows where it was.
+TEST_F(AviationTest, AircraftMovedDuringADragAreDrawnWhereTheyAreNow) {
+  const auto apply = [](FlightMap& m) {
+    m.flights->Objects()[7]->Put(0, {DegreesToGU(8.2), DegreesToGU(46.1), 0});
+    m.flights->Objects()[12]->Put(0, {DegreesToGU(6.5), DegreesToGU(45.4), 0});
+  };
+  FlightMap live(TGlobeProjection::gpMercator, host);
+  live.Frame();
+  live.globe->MouseDown(TGlobeMouseButton::mzbLeft, 0, 180, 130);
+  live.globe->MouseMove(0, 200, 130);
+  live.Frame();
+  live.globe->MouseMove(0, 215, 136);
+  apply(live);
+  const QImage frame = live.Frame();
+  EXPECT_FALSE(live.globe->LastPaintMovedKeptImage());
+
+  FlightMap fresh(TGlobeProjection::gpMercator, host);
+  fresh.globe->MouseDown(TGlobeMouseButton::mzbLeft, 0, 180, 130);
+  fresh.globe->MouseMove(0, 200, 130);
+  fresh.globe->MouseMove(0, 215, 136);
+  apply(fresh);
+  fresh.globe->MouseUp(TGlobeMouseButton::mzbLeft, 0, 215, 136);
+  EXPECT_EQ(PixelDifferences(frame, fresh.Frame()), 0);
+}
+
 }  // namespace
 }  // namespace skyloom::objtest
