@@ -344,7 +344,6 @@ constexpr std::size_t kPrefetchAhead = 12;
 
 void PrefetchObject(const TGlobeObject* o) {
   __builtin_prefetch(&o->State);
-  __builtin_prefetch(&o->ScreenBox);
   __builtin_prefetch(&o->PaintStamp);
 }
 

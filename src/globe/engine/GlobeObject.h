@@ -130,9 +130,10 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   // Pixels the last drawing of the symbol can have touched, for the view of PaintStamp (0: unknown, as for a
   // drawing that depends on more than the symbol's own pixel position). A symbol draws the same pixels moved
   // by as much when the map moves by whole pixels, so a drag frame need not draw it again where its moved box
-  // misses the strips the moved image does not cover.
-  TGlobeRect PaintBox;
+  // misses the strips the moved image does not cover. (The stamp sits next to what the visibility test reads,
+  // which looks at it for every object of a drag frame.)
   std::uint64_t PaintStamp = 0;
+  TGlobeRect PaintBox;
   // The symbol's anchor pixel in that drawing: a painter may leave a symbol out whose anchor is off the canvas.
   TPoint PaintAnchor;
 
