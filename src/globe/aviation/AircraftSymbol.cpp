@@ -57,7 +57,7 @@ struct PaintExtent {
   void Note(TGlobeObject& object, TDuded3& globe) const {
     if (left > right) return;
     object.PaintBox = {left, top, right, bottom};
-    object.PaintStamp = globe.ViewStamp();
+    object.PaintStamp = globe.PaintViewStamp();
   }
 };
 

@@ -156,7 +156,7 @@ void NoteMarkBox(TGlobeObject& o, TDuded3& globe, const QPainter& p) {
   const int m = static_cast<int>(std::ceil(p.pen().widthF())) + 2;
   const TGlobeRect& r = o.SymbolRect;
   o.PaintBox = {r.Left - m, r.Top - m, r.Right + m, r.Bottom + m};
-  o.PaintStamp = globe.ViewStamp();
+  o.PaintStamp = globe.PaintViewStamp();
 }
 
 void DiagonalCross(QPainter& p, TGlobeObject& o, int x, int y, std::int32_t altitude) {

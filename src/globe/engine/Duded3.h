@@ -156,6 +156,9 @@ class TDuded3 {
   // (model, scale, origin, rotations, parallels, altitude, canvas size). Projected geometry and visibility
   // tests are kept against it, so a redraw of an unchanged view reuses them.
   std::uint64_t ViewStamp();
+  // ViewStamp for what a drawing notes: taken once per static pass while one runs (the view stays put while
+  // the layers are drawn, and working the stamp out for every symbol would cost more than drawing many).
+  std::uint64_t PaintViewStamp() { return passStamp_ != 0 ? passStamp_ : ViewStamp(); }
   // Makes everything kept against the view stale (for a change the stamp cannot see).
   void InvalidateViewCaches() { ++viewStamp_; }
   std::int32_t XRotationInDegs() const { return model_->XRotation() / GU_DEGREE; }
@@ -412,6 +415,7 @@ class TDuded3 {
   // (those within a small reach only), and the boxes of symbols that came in past the strips.
   int symbolReach_[4] = {0, 0, 0, 0};
   std::vector<QRect> spills_;
+  std::uint64_t passStamp_ = 0;
   bool dragDrawing_ = false;
   bool collectSpills_ = false;
 

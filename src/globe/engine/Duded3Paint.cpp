@@ -26,9 +26,10 @@ namespace {
 // Restores the cursor and the canvas whatever happens in the static pass.
 class PaintFinish {
  public:
-  explicit PaintFinish(TGlobeCanvas& canvas) : canvas_(canvas) {}
+  PaintFinish(TGlobeCanvas& canvas, std::uint64_t& passStamp) : canvas_(canvas), passStamp_(passStamp) {}
   ~PaintFinish() {
     canvas_.SetTarget(nullptr);
+    passStamp_ = 0;
     if (waitCursor) QGuiApplication::restoreOverrideCursor();
   }
   PaintFinish(const PaintFinish&) = delete;
@@ -37,6 +38,7 @@ class PaintFinish {
 
  private:
   TGlobeCanvas& canvas_;
+  std::uint64_t& passStamp_;
 };
 
 }  // namespace
@@ -48,7 +50,7 @@ void TDuded3::Paint(QPainter& device) {
     if (!under.isNull()) background_ = under.convertToFormat(QImage::Format_RGB888).scaled(ClientWidth(), ClientHeight());
   }
   TGlobeCanvas& c = *canvas_;
-  PaintFinish finish(c);
+  PaintFinish finish(c, passStamp_);
   c.SetTarget(nullptr);
   std::exception_ptr failure;
   if (ViewChanged || RedrawPending) {
@@ -58,6 +60,7 @@ void TDuded3::Paint(QPainter& device) {
     }
     try {
       lastPaintMoved_ = false;
+      passStamp_ = ViewStamp();
       if (rotating_ && !ViewChanged && DragFramePossible()) {
         PaintDragFrame();
       } else {
@@ -70,6 +73,7 @@ void TDuded3::Paint(QPainter& device) {
       // The window still gets what was drawn so far and the animated layers; the error goes on afterwards.
       failure = std::current_exception();
     }
+    passStamp_ = 0;
   }
   c.EndPaint();
   device.drawImage(0, 0, c.Image());

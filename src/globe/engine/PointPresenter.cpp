@@ -178,7 +178,7 @@ void TPointPresenter::RenderObject(TGlobeObject& object) {
                     ? std::max(r, std::abs(RoundGU(image_.height() * (static_cast<double>(h) / image_.width()))))
                     : r;
   object.PaintBox = {x - r - m, y - v - m, x + r + m, y + v + m};
-  object.PaintStamp = globe_->ViewStamp();
+  object.PaintStamp = globe_->PaintViewStamp();
 }
 
 void TPointPresenter::Assign(const TGlobePersistent& source) {
