@@ -6,6 +6,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace skyloom::objtest {
 namespace {
@@ -388,6 +392,209 @@ TEST_F(AviationTest, EachGlobeAsksItsOwnHost) {
   SetFlightDrawHost(*globe, nullptr);
   EXPECT_NE(&FlightDrawHost(*globe), &host);
   EXPECT_EQ(&AviationPainter(*globe), globe->PointSymbols()) << "installing again keeps the painter";
+}
+
+// ---- paint boxes and drag frames ----
+
+// What an aircraft symbol paints (square, ring, speed vector, leader, label, bars) lies inside the paint box it
+// notes; a box too small would leave a symbol out of a drag frame's strip where it should be drawn.
+TEST_F(AviationTest, AircraftPaintBoxHoldsEveryPixelItDraws) {
+  auto* pacf = Kind(TPointPresenterType::ppacf);
+  pacf->TitleFont().SetFontSize(10);
+  SetAltitude(20000000);  // below the navaid detail level: speed vectors are drawn
+  struct Case {
+    const char* what;
+    std::string title;
+    double knots;
+    int followed;
+  };
+  const Case cases[] = {
+      {"no label", FlightTitle(1, 4, 0, 0, 3, "TST1"), 0, -1},
+      {"label west, long leader", FlightTitle(3, 10, 2, 60, 3, "BAW117\nFL350 B744\nEGLL KJFK"), 0, -1},
+      {"label east", FlightTitle(2, 8, 3, 5, 3, "TST1\nFL350"), 0, -1},
+      {"label north-west", FlightTitle(2, 8, 4, 30, 3, "TST1\nFL350", '0', '+', true), 0, -1},
+      {"label north, double bar", FlightTitle(2, 8, 5, 20, 3, "TST1\nFL350 B744", '0', '=', true), 0, -1},
+      {"label north-east", FlightTitle(1, 6, 6, 12, 3, "TST1"), 0, -1},
+      {"label south-west", FlightTitle(2, 2, 7, 9, 3, "A LONGER LINE THAN ITS WIDTH\nFL350"), 0, -1},
+      {"label south", FlightTitle(3, 8, 8, 40, 3, "TST1\nFL350\nEGLL"), 0, -1},
+      {"label south-east", FlightTitle(2, 8, 9, 3, 3, "TST1\nFL350", '0', '-'), 0, -1},
+      {"speed vector", FlightTitle(1, 4, 0, 0, 3, "TST1"), 480, -1},
+      {"speed vector and label", FlightTitle(2, 8, 3, 15, 5, "TST1\nFL350"), 600, -1},
+      {"followed: ringed", FlightTitle(2, 8, 8, 10, 3, "TST1\nFL350"), 250, 3},
+  };
+  auto* plane = Aircraft(pacf, "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.knots = c.knots;
+    host.followed = c.followed;
+    plane->SetTitle(c.title);
+    Draw(*plane);
+    const QRect lit = LitBox();
+    ASSERT_FALSE(lit.isNull());
+    ASSERT_NE(plane->PaintStamp, 0u) << "the drawing noted no paint box";
+    const TGlobeRect& b = plane->PaintBox;
+    EXPECT_TRUE(QRect(QPoint(b.Left, b.Top), QPoint(b.Right, b.Bottom)).contains(lit))
+        << "lit " << lit.left() << "," << lit.top() << " - " << lit.right() << "," << lit.bottom() << "; box " << b.Left
+        << "," << b.Top << " - " << b.Right << "," << b.Bottom;
+  }
+  // The selected flight's route lines may cross the whole map: its box holds the canvas. A filtered flight,
+  // drawn nowhere, notes none.
+  host.followed = -1;
+  host.selected = 3;
+  Draw(*plane);
+  ASSERT_NE(plane->PaintStamp, 0u);
+  const TGlobeRect& b = plane->PaintBox;
+  EXPECT_TRUE(QRect(QPoint(b.Left, b.Top), QPoint(b.Right, b.Bottom)).contains(globe->Canvas().Image().rect()));
+  host.selected = -1;
+  host.rejected = 3;
+  Draw(*plane);
+  EXPECT_EQ(plane->PaintStamp, 0u);
+}
+
+// The far marks of navaids and airports note their box too (nearer, with labels, they note none).
+TEST_F(AviationTest, FarMarksPaintBoxesHoldTheirPixels) {
+  for (std::int32_t altitude : {40000000, 80000000}) {
+    SetAltitude(altitude);
+    for (TPointPresenterType type : {TPointPresenterType::ppndb, TPointPresenterType::ppvor, TPointPresenterType::ppfix,
+                                     TPointPresenterType::ppapt}) {
+      SCOPED_TRACE(std::to_string(altitude) + " " + std::to_string(static_cast<int>(type)));
+      auto* mark = Point(Kind(type, TTitleAlignment::taBottom), "KLO\nKloten");
+      Draw(*mark);
+      const QRect lit = LitBox();
+      ASSERT_FALSE(lit.isNull());
+      ASSERT_NE(mark->PaintStamp, 0u);
+      const TGlobeRect& b = mark->PaintBox;
+      EXPECT_TRUE(QRect(QPoint(b.Left, b.Top), QPoint(b.Right, b.Bottom)).contains(lit));
+    }
+  }
+}
+
+// A flat map under labelled aircraft with speed vectors, dragged: every frame that moves the kept image shows
+// what a fresh drawing of the same view shows, aircraft away from the uncovered strips are not drawn again,
+// and their notes (symbol and label rectangles) are where a fresh drawing puts them.
+struct FlightMap {
+  FlightMap(TGlobeProjection projection, TestDrawHost& host) {
+    EnsureGui();
+    globe = std::make_unique<TDuded3>();
+    globe->SetClientSize(360, 260);
+    globe->SetProjection(projection);
+    globe->MouseSelectButton = TGlobeMouseButton::mzbNone;  // a drag only moves the map
+    SetFlightDrawHost(*globe, &host);
+    globe->SetAltitude(25000000);  // about 5.5 by 4 degrees; below the navaid detail level (speed vectors)
+    globe->CenterOnLL(DegreesToGU(8), DegreesToGU(46));
+
+    TGlobeLayer* land = globe->AddLayer("land");
+    auto* area = CreatePresenter<TPolygonPresenter>(land);
+    area->PolygonBrush().SetBrushColor(RGB(40, 120, 60));
+    area->PolygonPen().SetPenColor(RGB(200, 200, 0));
+    auto* shape = TGlobeObject::CreateObject<TGeoDataObject>(land, area, 0, "");
+    // Axis-parallel on both maps: no slanted edge cut at the canvas border (moved, such an edge may differ by a
+    // pixel from a fresh drawing, which is not what this test is about).
+    for (auto [lon, lat] : {std::pair{6.0, 45.0}, {6.0, 47.0}, {10.0, 47.0}, {10.0, 45.0}})
+      shape->Add({DegreesToGU(lon), DegreesToGU(lat), 0});
+
+    flights = globe->AddLayer("flights");
+    flights->SetVolatile(true);
+    auto* pacf = CreatePresenter<TPointPresenter>(flights);
+    pacf->PointType = TPointPresenterType::ppacf;
+    pacf->TitleFont().SetFontSize(10);
+    for (int i = 0; i < 60; ++i) {
+      const std::string text = i % 4 == 0 ? "TST" + std::to_string(i) : "TST" + std::to_string(i) + "\nFL350 B744";
+      auto* o = TGlobeObject::CreateObject<TGeoDataObject>(
+          flights, pacf, 0,
+          FlightTitle(i % 4 == 0 ? 1 : 2, 10, i % 10, 4 + (i * 7) % 30, i, text, '0', "+-="[i % 3], i % 5 == 0));
+      o->Add({DegreesToGU(5 + (i * 37) % 61 / 10.0), DegreesToGU(44 + (i * 13) % 41 / 10.0), 0});
+      o->Add({0, 0, 0});
+    }
+  }
+
+  QImage Frame() {
+    QImage image(globe->ClientWidth(), globe->ClientHeight(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter p(&image);
+    globe->Paint(p);
+    p.end();
+    return image;
+  }
+
+  std::unique_ptr<TDuded3> globe;
+  TGlobeLayer* flights = nullptr;
+};
+
+int PixelDifferences(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height() + 1;
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+  return n;
+}
+
+TEST_F(AviationTest, DragFramesShowTheAircraftAsAFreshDrawingOfTheSameView) {
+  host.knots = 420;
+  const std::vector<QPoint> drag = {{180, 130}, {205, 130}, {160, 141}, {131, 112}, {134, 150}, {134, 150}};
+  for (TGlobeProjection projection : {TGlobeProjection::gpMercator, TGlobeProjection::gpCartesian}) {
+    SCOPED_TRACE(static_cast<int>(projection));
+    FlightMap live(projection, host);
+    live.Frame();
+    live.globe->MouseDown(TGlobeMouseButton::mzbLeft, 0, drag[0].x(), drag[0].y());
+    for (std::size_t i = 1; i < drag.size(); ++i) {
+      SCOPED_TRACE(i);
+      live.globe->MouseMove(0, drag[i].x(), drag[i].y());
+      host.filterCalls = 0;
+      const QImage frame = live.Frame();
+      const int drawn = host.filterCalls;
+      ASSERT_EQ(live.globe->LastPaintMovedKeptImage(), i > 1);
+
+      // The same view drawn whole by a globe that saw the same mouse events but no frame before the release.
+      FlightMap fresh(projection, host);
+      fresh.globe->MouseDown(TGlobeMouseButton::mzbLeft, 0, drag[0].x(), drag[0].y());
+      for (std::size_t k = 1; k <= i; ++k) fresh.globe->MouseMove(0, drag[k].x(), drag[k].y());
+      fresh.globe->MouseUp(TGlobeMouseButton::mzbLeft, 0, drag[i].x(), drag[i].y());
+      host.filterCalls = 0;
+      const QImage whole = fresh.Frame();
+      ASSERT_GT(host.filterCalls, 20) << "too few aircraft on the map to compare";
+      // Where the pointer rests the map hardly moves: most aircraft stay in the kept image as they were drawn.
+      if (i > 1 && drag[i] == drag[i - 1]) EXPECT_LT(drawn, host.filterCalls / 2);
+      EXPECT_EQ(PixelDifferences(frame, whole), 0);
+      for (int k = 0; k < live.flights->ObjectCount(); ++k) {
+        const TGlobeObject& a = *live.flights->Objects()[k];
+        const TGlobeObject& b = *fresh.flights->Objects()[k];
+        const TLabelBook& book = LabelBook(*fresh.globe);
+        if (!(b.State & osOnScreen) || k >= static_cast<int>(book.Aircraft.size()) || !book.Aircraft[k].Drawn) continue;
+        EXPECT_EQ(a.SymbolRect, b.SymbolRect) << k;
+        EXPECT_EQ(a.TitleRect, b.TitleRect) << k;
+      }
+    }
+    live.globe->MouseUp(TGlobeMouseButton::mzbLeft, 0, drag.back().x(), drag.back().y());
+    live.Frame();
+    EXPECT_FALSE(live.globe->LastPaintMovedKeptImage());
+  }
+}
+
+// The aircraft are kept in the moved image too: new positions between two drag frames make the next frame
+// draw everything again, so no aircraft shows where it was.
+TEST_F(AviationTest, AircraftMovedDuringADragAreDrawnWhereTheyAreNow) {
+  const auto apply = [](FlightMap& m) {
+    m.flights->Objects()[7]->Put(0, {DegreesToGU(8.2), DegreesToGU(46.1), 0});
+    m.flights->Objects()[12]->Put(0, {DegreesToGU(6.5), DegreesToGU(45.4), 0});
+  };
+  FlightMap live(TGlobeProjection::gpMercator, host);
+  live.Frame();
+  live.globe->MouseDown(TGlobeMouseButton::mzbLeft, 0, 180, 130);
+  live.globe->MouseMove(0, 200, 130);
+  live.Frame();
+  live.globe->MouseMove(0, 215, 136);
+  apply(live);
+  const QImage frame = live.Frame();
+  EXPECT_FALSE(live.globe->LastPaintMovedKeptImage());
+
+  FlightMap fresh(TGlobeProjection::gpMercator, host);
+  fresh.globe->MouseDown(TGlobeMouseButton::mzbLeft, 0, 180, 130);
+  fresh.globe->MouseMove(0, 200, 130);
+  fresh.globe->MouseMove(0, 215, 136);
+  apply(fresh);
+  fresh.globe->MouseUp(TGlobeMouseButton::mzbLeft, 0, 215, 136);
+  EXPECT_EQ(PixelDifferences(frame, fresh.Frame()), 0);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace skyloom {
 
@@ -39,6 +41,25 @@ char At(const std::string& s, std::size_t pos) { return pos < s.size() ? s[pos] 
 std::string_view Field(std::string_view s, std::size_t pos, std::size_t len) {
   return pos < s.size() ? s.substr(pos, len) : std::string_view();
 }
+
+// Grows to hold every pixel the symbol paints (pen widths included), noted on the object at the end so that
+// a drag frame can tell where it must be drawn again.
+struct PaintExtent {
+  int left = std::numeric_limits<int>::max(), top = left;
+  int right = std::numeric_limits<int>::min(), bottom = right;
+  void Add(int x, int y, int margin) {
+    left = std::min(left, x - margin);
+    top = std::min(top, y - margin);
+    right = std::max(right, x + margin);
+    bottom = std::max(bottom, y + margin);
+  }
+  static int PenMargin(const QPainter& p) { return static_cast<int>(std::ceil(p.pen().widthF())) + 2; }
+  void Note(TGlobeObject& object, TDuded3& globe) const {
+    if (left > right) return;
+    object.PaintBox = {left, top, right, bottom};
+    object.PaintStamp = globe.PaintViewStamp();
+  }
+};
 
 constexpr TColor TREND_DESCENDING = 0x80FFFF;
 constexpr TColor TREND_CLIMBING = 0x0000FF;
@@ -93,6 +114,7 @@ void DrawAircraft(TPointPresenter& presenter, TGlobeObject& object, int x, int y
   QPainter& p = canvas.Painter();
   TGlobePen& pointPen = presenter.PointPen();
   const std::int32_t a = globe.Altitude();
+  PaintExtent painted;
   if (!layout) {
     if (selected || followed) {
       const TColor colour = selected ? host.SelectedFlightColor() : host.FollowedFlightColor();
@@ -100,6 +122,7 @@ void DrawAircraft(TPointPresenter& presenter, TGlobeObject& object, int x, int y
       UsePen(canvas, {colour, globe.SelectedPen.Width, TPenStyle::psSolid});
       p.setBrush(Qt::NoBrush);
       p.drawArc(QRectF(x - 9.5, y - 9.5, 19, 19), 0, 360 * 16);  // spans x - 10 ... x + 9, as the box (x - 10, y - 10, x + 10, y + 10) without its right and bottom edges
+      painted.Add(x, y, 10 + PaintExtent::PenMargin(p));
       p.setBrush(ToQBrush(canvas.Brush));
       globe.SelectedPen.Color = colour;
       if (selected) {
@@ -134,7 +157,10 @@ void DrawAircraft(TPointPresenter& presenter, TGlobeObject& object, int x, int y
       const double theta = (heading - 90) * kPi / 180;
       pointPen.SelectInto(false);
       UsePen(canvas, {globe.SelectedPen.Color, 1, TPenStyle::psDot});
-      Polyline(p, {{x, y}, {x + RoundGU(len * std::cos(theta)), y + RoundGU(len * std::sin(theta))}});
+      const QPoint tip(x + RoundGU(len * std::cos(theta)), y + RoundGU(len * std::sin(theta)));
+      Polyline(p, {{x, y}, tip});
+      painted.Add(x, y, PaintExtent::PenMargin(p));
+      painted.Add(tip.x(), tip.y(), PaintExtent::PenMargin(p));
     }
   }
   object.SymbolRect = {x - 4, y - 4, x + 9, y + 9};
@@ -159,11 +185,17 @@ void DrawAircraft(TPointPresenter& presenter, TGlobeObject& object, int x, int y
       pointPen.SelectInto(true);
     }
     SquareOutline(canvas, p, x, y, 2);
+    painted.Add(x, y, 2 + PaintExtent::PenMargin(p));
   }
+  // The selected flight's route lines reach anywhere: its box holds the whole canvas, so it is never left out
+  // and everything is drawn again when it leaves the canvas.
+  if (selected && !layout) painted.Add(x, y, 1 << 28);
+  const bool boxed = !layout;
   const int code = rec.Code;
   if (!book.AircraftAt(k).Labelled || code < 2 || code > 9) {
     // 0: no label (1 has no placement either).
     object.TitleRect = NO_TITLE_RECT;
+    if (boxed) painted.Note(object, globe);
     return;
   }
 
@@ -178,6 +210,8 @@ void DrawAircraft(TPointPresenter& presenter, TGlobeObject& object, int x, int y
   if (!layout) {
     pointPen.SelectInto(true);
     Polyline(p, {{sx, sy}, {x, y}});
+    painted.Add(sx, sy, PaintExtent::PenMargin(p));
+    painted.Add(x, y, PaintExtent::PenMargin(p));
   }
   const int e = rec.Lines * presenter.TitleFont().FontSize();
   const int wb = rec.Chars * host.LabelCharWidth();
@@ -202,6 +236,18 @@ void DrawAircraft(TPointPresenter& presenter, TGlobeObject& object, int x, int y
       std::vector<std::string> lines;
       for (std::string& line : SplitLines(std::string(rec.Text))) lines.push_back(Trim(line));
       DrawTextLines(p, *font.Handle(), canvas.FontColor, anchor, top, font.FontSize(), lines, align);
+      // Each line where the alignment puts its advance, with a font height around it for glyphs that
+      // overhang their advance, accents and descenders.
+      const QFontMetrics fm(*font.Handle());
+      const int pad = fm.height() + 2;
+      int y = top;
+      for (const std::string& line : lines) {
+        const int w = fm.horizontalAdvance(QString::fromLatin1(line.data(), static_cast<int>(line.size())));
+        const int from = align == Qt::AlignRight ? anchor - w : align == Qt::AlignHCenter ? anchor - w / 2 : anchor;
+        painted.Add(from, y, pad);
+        painted.Add(from + w, y + fm.height(), pad);
+        y += font.FontSize();
+      }
     }
   }
   object.TitleRect = {left, top - 1, left + wb, top - 1 + e};
@@ -220,7 +266,10 @@ void DrawAircraft(TPointPresenter& presenter, TGlobeObject& object, int x, int y
     };
     bar(0);
     if (rec.DoubleBar) bar(2);
+    // The bars stay within half the label's size (and 2 more for the second) of the leader's end.
+    painted.Add(x, y, std::max(std::abs(e), std::abs(hw)) + 2 + PaintExtent::PenMargin(p));
   }
+  if (boxed) painted.Note(object, globe);
 }
 
 }  // namespace skyloom

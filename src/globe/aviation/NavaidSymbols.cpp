@@ -150,6 +150,15 @@ void Plus(QPainter& p, TGlobeObject& o, int x, int y, std::int32_t altitude) {
   o.SymbolRect = {x - r, y - r, x + r + 1, y + r + 1};
 }
 
+// A mark that draws nothing beyond its symbol rectangle and the pen: its paint box, so a drag frame draws it
+// again only where the strips it draws meet it.
+void NoteMarkBox(TGlobeObject& o, TDuded3& globe, const QPainter& p) {
+  const int m = static_cast<int>(std::ceil(p.pen().widthF())) + 2;
+  const TGlobeRect& r = o.SymbolRect;
+  o.PaintBox = {r.Left - m, r.Top - m, r.Right + m, r.Bottom + m};
+  o.PaintStamp = globe.PaintViewStamp();
+}
+
 void DiagonalCross(QPainter& p, TGlobeObject& o, int x, int y, std::int32_t altitude) {
   const int r = altitude >= LOD_FAR ? 1 : 2;
   Polyline(p, {{x - r, y - r}, {x + r + 1, y + r + 1}});
@@ -173,7 +182,9 @@ void NavaidLabel(TPointPresenter& presenter, TGlobeObject& object, int x, int y,
     std::vector<TLabelBook::TItem>& items = LabelBook(globe).Items;
     const TLabelBook::TItem item{object.Index(), object.GeoLayerIndex()};
     const auto it = std::find_if(items.begin(), items.end(), [&](const TLabelBook::TItem& i) { return i.ObjectIndex == item.ObjectIndex; });
-    if (it == items.end() || it->LayerIndex != item.LayerIndex) items.push_back(item);
+    // A pair already there is not added again (a drag frame draws a symbol again without starting afresh).
+    if ((it == items.end() || it->LayerIndex != item.LayerIndex) && std::find(it, items.end(), item) == items.end())
+      items.push_back(item);
   }
   if (Trim(object.Title()).empty() || presenter.TitleAlignment() == TTitleAlignment::taNone) {
     object.TitleRect = NO_TITLE_RECT;
@@ -247,6 +258,7 @@ void DrawNavaid(TPointPresenter& presenter, TGlobeObject& object, int x, int y) 
       if (a >= LOD_NAVAID) {
         Plus(p, object, x, y, a);
         object.TitleRect = NO_TITLE_RECT;
+        NoteMarkBox(object, globe, p);
         return;
       }
       if (!layout) {
@@ -261,6 +273,7 @@ void DrawNavaid(TPointPresenter& presenter, TGlobeObject& object, int x, int y) 
       if (a >= LOD_NAVAID) {
         Plus(p, object, x, y, a);
         object.TitleRect = NO_TITLE_RECT;
+        NoteMarkBox(object, globe, p);
         return;
       }
       if (!layout) {
@@ -276,6 +289,7 @@ void DrawNavaid(TPointPresenter& presenter, TGlobeObject& object, int x, int y) 
         Polyline(p, {{x + 1, y + 1}, {x, y - 1}, {x - 1, y + 1}, {x + 1, y + 1}});
         object.SymbolRect = {x - 1, y - 1, x + 1, y + 1};
         object.TitleRect = NO_TITLE_RECT;
+        NoteMarkBox(object, globe, p);
         return;
       }
       if (!layout) {
@@ -299,7 +313,8 @@ void DrawAirport(TPointPresenter& presenter, TGlobeObject& object, int x, int y)
   TGlobeCanvas& canvas = globe.Canvas();
   QPainter& p = canvas.Painter();
   const TGlobePoint centre = object.Get(0);
-  if (host.MonitoredAirportTag() != 0 && Trim(host.MonitoredAirportText()) == code) {
+  const bool monitored = host.MonitoredAirportTag() != 0 && Trim(host.MonitoredAirportText()) == code;
+  if (monitored) {
     canvas.Brush = {clWhite, TBrushStyle::bsClear};
     p.setBrush(Qt::NoBrush);
     static const int ranges[] = {10, 20, 50, 100, 150};
@@ -317,6 +332,7 @@ void DrawAirport(TPointPresenter& presenter, TGlobeObject& object, int x, int y)
     presenter.PointPen().SelectInto(object.Selected());
     DiagonalCross(p, object, x, y, a);
     object.TitleRect = NO_TITLE_RECT;
+    if (!monitored) NoteMarkBox(object, globe, p);  // the range rings reach further
     return;
   }
   if (!layout) {

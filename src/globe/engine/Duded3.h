@@ -160,6 +160,9 @@ class TDuded3 {
   // (model, scale, origin, rotations, parallels, altitude, canvas size). Projected geometry and visibility
   // tests are kept against it, so a redraw of an unchanged view reuses them.
   std::uint64_t ViewStamp();
+  // ViewStamp for what a drawing notes: taken once per static pass while one runs (the view stays put while
+  // the layers are drawn, and working the stamp out for every symbol would cost more than drawing many).
+  std::uint64_t PaintViewStamp() { return passStamp_ != 0 ? passStamp_ : ViewStamp(); }
   // Makes everything kept against the view stale (for a change the stamp cannot see).
   void InvalidateViewCaches() { ++viewStamp_; }
   std::int32_t XRotationInDegs() const { return model_->XRotation() / GU_DEGREE; }
@@ -224,8 +227,9 @@ class TDuded3 {
   void Paint(QPainter& device);
   // What the window shows beneath the map (for TransparentBackground); the widget supplies it.
   virtual QImage CaptureWindowBackground() { return {}; }
-  // While a drag frame draws only the strips that the kept image of the layers beneath the volatile ones
-  // does not cover: those strips in pixels (empty otherwise, when the whole canvas is drawn).
+  // While a drag frame draws only the strips along the canvas edges that its moved kept image does not cover
+  // or that showed symbols gone off the canvas since: those strips in pixels (empty otherwise, when the whole
+  // canvas is drawn).
   const std::vector<QRect>& PartialRects() const { return partialRects_; }
   // Whether the last static pass moved the kept image instead of drawing everything (a drag frame).
   bool LastPaintMovedKeptImage() const { return lastPaintMoved_; }
@@ -237,6 +241,15 @@ class TDuded3 {
     int dy = 0;
   };
   const TViewMove* ViewMove() const { return viewMove_.fromStamp != 0 ? &viewMove_ : nullptr; }
+  // While the layers prepare a drag frame that moves the kept image: a symbol drawn in that image whose anchor
+  // pixel the move takes off the canvas (where a fresh drawing may leave it out) is drawn again over; the strip
+  // along that edge grows to hold its moved paint box.
+  void RedrawUnderLeavingSymbol(const TGlobeRect& movedBox, int anchorX, int anchorY);
+  // While a drag frame draws its layers: a symbol was just drawn (wasInImage: its drawing was in the moved
+  // image already). How far symbols reach from their anchors widens the strips where new ones come in; one
+  // that came in reaching past the strips has the layers drawn again over its box.
+  bool DrawingDragFrame() const { return dragDrawing_; }
+  void NoteDrawnSymbol(const TGlobeObject& object, bool wasInImage);
 
   // ---- scroll bars ----
   TScrollBarInfo ScrollBarInfo(bool horizontal) const;
@@ -374,7 +387,6 @@ class TDuded3 {
   bool DragFramePossible() const;
   bool KeptImageShift(int& dx, int& dy) const;
   void PaintDragFrame();
-  int FirstVolatileLayer() const;
 
   // What ViewStamp compares.
   struct TViewKey {
@@ -389,8 +401,8 @@ class TDuded3 {
   TViewKey viewKey_;
   std::uint64_t viewStamp_ = 1;
   TViewKey CurrentViewKey() const;
-  // The layers beneath the first volatile one as last drawn during a drag, and the view they were drawn for;
-  // valid until anything but the drag asks for a redraw.
+  // The layers as last drawn during a drag, and the view they were drawn for; valid until anything but the
+  // drag asks for a redraw.
   QImage kept_;
   TViewKey keptKey_;
   std::uint64_t keptStamp_ = 0;
@@ -399,6 +411,17 @@ class TDuded3 {
   bool dragFrameShown_ = false;
   bool lastPaintMoved_ = false;
   std::vector<QRect> partialRects_;
+  // Widths of the strips a drag frame draws along the left, right, top and bottom edges; boxes of larger
+  // symbols that left the canvas, drawn over besides.
+  int dragStrips_[4] = {0, 0, 0, 0};
+  std::vector<QRect> leftBoxes_;
+  // How far the symbols drawn during the drag reach from their anchors to the left, right, top and bottom
+  // (those within a small reach only), and the boxes of symbols that came in past the strips.
+  int symbolReach_[4] = {0, 0, 0, 0};
+  std::vector<QRect> spills_;
+  std::uint64_t passStamp_ = 0;
+  bool dragDrawing_ = false;
+  bool collectSpills_ = false;
 
   QWidget* window_ = nullptr;
   int updateBatch_ = 0;

@@ -4,6 +4,7 @@
 #include "globe/engine/Duded3.h"
 
 #include "globe/engine/GlobeLayer.h"
+#include "globe/engine/GlobeObject.h"
 #include "globe/engine/PointSymbolPainter.h"
 
 #include <QCursor>
@@ -12,9 +13,11 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace skyloom {
 
@@ -23,9 +26,10 @@ namespace {
 // Restores the cursor and the canvas whatever happens in the static pass.
 class PaintFinish {
  public:
-  explicit PaintFinish(TGlobeCanvas& canvas) : canvas_(canvas) {}
+  PaintFinish(TGlobeCanvas& canvas, std::uint64_t& passStamp) : canvas_(canvas), passStamp_(passStamp) {}
   ~PaintFinish() {
     canvas_.SetTarget(nullptr);
+    passStamp_ = 0;
     if (waitCursor) QGuiApplication::restoreOverrideCursor();
   }
   PaintFinish(const PaintFinish&) = delete;
@@ -34,6 +38,7 @@ class PaintFinish {
 
  private:
   TGlobeCanvas& canvas_;
+  std::uint64_t& passStamp_;
 };
 
 }  // namespace
@@ -45,7 +50,7 @@ void TDuded3::Paint(QPainter& device) {
     if (!under.isNull()) background_ = under.convertToFormat(QImage::Format_RGB888).scaled(ClientWidth(), ClientHeight());
   }
   TGlobeCanvas& c = *canvas_;
-  PaintFinish finish(c);
+  PaintFinish finish(c, passStamp_);
   c.SetTarget(nullptr);
   std::exception_ptr failure;
   if (ViewChanged || RedrawPending) {
@@ -55,6 +60,7 @@ void TDuded3::Paint(QPainter& device) {
     }
     try {
       lastPaintMoved_ = false;
+      passStamp_ = ViewStamp();
       if (rotating_ && !ViewChanged && DragFramePossible()) {
         PaintDragFrame();
       } else {
@@ -67,6 +73,7 @@ void TDuded3::Paint(QPainter& device) {
       // The window still gets what was drawn so far and the animated layers; the error goes on afterwards.
       failure = std::current_exception();
     }
+    passStamp_ = 0;
   }
   c.EndPaint();
   device.drawImage(0, 0, c.Image());
@@ -98,12 +105,14 @@ void TDuded3::Paint(QPainter& device) {
 
 // ---- drag frames ----
 //
-// Dragging a flat map moves every pixel of it by the same amount. While the drag lasts, the layers beneath the
-// first volatile one are kept in an image of their own; each frame moves that image and draws only the strips
-// it no longer covers, then draws the volatile layers and the render hook over it as usual. Objects are still
-// tested and symbols still visited everywhere (clipped to the strips), so what the symbols note for the label
-// passes is as after a whole drawing. The map-centre caption, which stays put on the screen, is drawn over the
-// kept image rather than inside it. When the button comes up the view is drawn whole again.
+// Dragging a flat map moves every pixel of it by the same amount. While the drag lasts, the layers are kept in
+// an image of their own; each frame moves that image and draws only the strips it no longer covers, then puts
+// the render hook over it as usual. Anything else that asks for a redraw meanwhile (a layer or an object that
+// changed, new flight positions) makes the next frame draw the image whole. Objects are still tested
+// everywhere; symbols are drawn again only where what they painted touches the strips, and the notes of the
+// others move with the image, so what the label passes read is as after a whole drawing. The map-centre
+// caption, which stays put on the screen, is drawn over the kept image rather than inside it. When the button
+// comes up the view is drawn whole again.
 
 namespace {
 
@@ -125,10 +134,52 @@ void MoveImage(QImage& image, int dx, int dy) {
 
 }  // namespace
 
-int TDuded3::FirstVolatileLayer() const {
-  for (std::size_t i = 0; i < layers_.size(); ++i)
-    if (layers_[i]->Volatile()) return static_cast<int>(i);
-  return LayerCount();
+namespace {
+
+// Symbols reaching at most this far from their anchor widen a strip; larger ones get a box of their own.
+constexpr int kStripReach = 32;
+
+QRect BoxOnCanvas(const TGlobeRect& b, int w, int h) {
+  const QRect canvas(0, 0, w, h);
+  if (b.Left > b.Right || b.Top > b.Bottom) return {};
+  const auto clamp = [](std::int32_t v, int lo, int hi) { return static_cast<int>(std::clamp<std::int32_t>(v, lo, hi)); };
+  return QRect(QPoint(clamp(b.Left, -1, w), clamp(b.Top, -1, h)), QPoint(clamp(b.Right, -1, w), clamp(b.Bottom, -1, h))) &
+         canvas;
+}
+
+}  // namespace
+
+void TDuded3::RedrawUnderLeavingSymbol(const TGlobeRect& movedBox, int anchorX, int anchorY) {
+  if (viewMove_.fromStamp == 0) return;
+  const int w = canvas_->Width(), h = canvas_->Height();
+  const QRect box = BoxOnCanvas(movedBox, w, h);
+  if (box.isEmpty()) return;
+  // How deep the box reaches into the canvas from the edge its anchor went over.
+  int edge = -1, depth = 0;
+  if (anchorX < 0) edge = 0, depth = box.right() + 1;
+  else if (anchorX > w) edge = 1, depth = w - box.left();
+  else if (anchorY < 0) edge = 2, depth = box.bottom() + 1;
+  else if (anchorY > h) edge = 3, depth = h - box.top();
+  if (edge < 0) return;
+  if (depth <= kStripReach) dragStrips_[edge] = std::max(dragStrips_[edge], depth);
+  else leftBoxes_.push_back(box);
+}
+
+void TDuded3::NoteDrawnSymbol(const TGlobeObject& object, bool wasInImage) {
+  if (object.PaintStamp == 0) return;
+  const TGlobeRect& b = object.PaintBox;
+  const QPoint a = object.PaintAnchor;
+  const std::int64_t reach[4] = {std::int64_t{a.x()} - b.Left, std::int64_t{b.Right} - a.x(),
+                                 std::int64_t{a.y()} - b.Top, std::int64_t{b.Bottom} - a.y()};
+  if (*std::max_element(reach, reach + 4) <= kStripReach)
+    for (int i = 0; i < 4; ++i) symbolReach_[i] = std::max(symbolReach_[i], static_cast<int>(std::max<std::int64_t>(reach[i], 0)));
+  if (!collectSpills_ || wasInImage) return;
+  // A symbol new to the image is drawn whole only if the strips hold all of it.
+  const QRect box = BoxOnCanvas(b, canvas_->Width(), canvas_->Height());
+  if (box.isEmpty()) return;
+  for (const QRect& r : partialRects_)
+    if (r.contains(box)) return;
+  spills_.push_back(box);
 }
 
 bool TDuded3::DragFramePossible() const {
@@ -169,40 +220,76 @@ void TDuded3::PaintDragFrame() {
   const bool move = keptValid_ && kept_.size() == c.Image().size() && kept_.format() == c.Image().format() &&
                     KeptImageShift(dx, dy);
   const int w = c.Width(), h = c.Height();
-  // The canvas draws into the kept image for the layers beneath the volatile ones.
+  // The canvas draws into the kept image.
   std::swap(c.Image(), kept_);
   keptValid_ = false;
+  partialRects_.clear();
+  leftBoxes_.clear();
+  spills_.clear();
   if (move) {
     MoveImage(c.Image(), dx, dy);
-    partialRects_.clear();
-    if (dx > 0) partialRects_.push_back(QRect(0, 0, dx, h));
-    if (dx < 0) partialRects_.push_back(QRect(w + dx, 0, -dx, h));
-    if (dy > 0) partialRects_.push_back(QRect(0, 0, w, dy));
-    if (dy < 0) partialRects_.push_back(QRect(0, h + dy, w, -dy));
-    // Nothing moved: symbols are still visited for their notes, but nothing is drawn.
-    if (partialRects_.empty()) partialRects_.push_back(QRect(-16, -16, 1, 1));
-    QRegion strips;
-    for (const QRect& r : partialRects_) strips += r;
-    c.Painter().setClipRegion(strips);
+    // Symbols coming in over an edge reach into the canvas past the strip as far as symbols reach.
+    const int* r = symbolReach_;
+    dragStrips_[0] = dx > 0 ? dx + r[1] : 0;
+    dragStrips_[1] = dx < 0 ? -dx + r[0] : 0;
+    dragStrips_[2] = dy > 0 ? dy + r[3] : 0;
+    dragStrips_[3] = dy < 0 ? -dy + r[2] : 0;
     viewMove_ = {keptStamp_, dx, dy};
-  } else if (c.Image().size() != kept_.size() || c.Image().format() != kept_.format()) {
-    c.Image() = QImage(w, h, kept_.format());
+  } else {
+    std::fill(std::begin(symbolReach_), std::end(symbolReach_), 0);
+    if (c.Image().size() != kept_.size() || c.Image().format() != kept_.format()) c.Image() = QImage(w, h, kept_.format());
   }
-  const int first = FirstVolatileLayer();
   bool captionDue = false;
-  try {
+  // Draws the layers into the kept image, over the strips only when it moved.
+  auto renderLayers = [&] {
     DrawBackground();
-    if (pointSymbols_) pointSymbols_->BeginStaticRender(*this);
-    for (TGlobeLayer* layer : layers_)
-      if (!layer->Animated()) layer->PrepareRender();
-    for (int i = 0; i < first; ++i) {
-      TGlobeLayer* layer = layers_[static_cast<std::size_t>(i)];
+    for (TGlobeLayer* layer : layers_) {
       if (layer->Animated()) continue;
       layer->Render();
       if (layer->Role() == TLayerRole::CenterCaptionAfter) {
         if (DrawGrid() == TDrawGrid::dgInFront) DrawGraticule();
         captionDue = true;
       }
+    }
+  };
+  struct DrawingFlags {
+    bool& drawing;
+    bool& spills;
+    ~DrawingFlags() { drawing = spills = false; }
+  } flags{dragDrawing_, collectSpills_};
+  try {
+    // Strips of a moved image go on with the notes of the frame before: the symbols outside them are not
+    // drawn again, yet they are on the screen as that frame drew them.
+    if (pointSymbols_ && !move) pointSymbols_->BeginStaticRender(*this);
+    // The preparation finds the symbols leaving the canvas, so the strips are known before anything is drawn.
+    for (TGlobeLayer* layer : layers_)
+      if (!layer->Animated()) layer->PrepareRender();
+    if (move) {
+      const int* s = dragStrips_;
+      if (s[0] > 0) partialRects_.push_back(QRect(0, 0, std::min(s[0], w), h));
+      if (s[1] > 0) partialRects_.push_back(QRect(w - std::min(s[1], w), 0, std::min(s[1], w), h));
+      if (s[2] > 0) partialRects_.push_back(QRect(0, 0, w, std::min(s[2], h)));
+      if (s[3] > 0) partialRects_.push_back(QRect(0, h - std::min(s[3], h), w, std::min(s[3], h)));
+      // Nothing moved: nothing is drawn; symbols without a known paint box are still visited for their notes.
+      partialRects_.insert(partialRects_.end(), leftBoxes_.begin(), leftBoxes_.end());
+      if (partialRects_.empty()) partialRects_.push_back(QRect(-16, -16, 1, 1));
+      QRegion strips;
+      for (const QRect& r : partialRects_) strips += r;
+      c.Painter().setClipRegion(strips);
+    }
+    dragDrawing_ = true;
+    collectSpills_ = move;
+    renderLayers();
+    collectSpills_ = false;
+    if (!spills_.empty()) {
+      // Symbols that came in reaching past the strips: everything is drawn again over their boxes, in order,
+      // as the image now holds their drawing (nothing moves any more).
+      partialRects_ = spills_;
+      QRegion boxes;
+      for (const QRect& r : partialRects_) boxes += r;
+      c.Painter().setClipRegion(boxes);
+      viewMove_ = {ViewStamp(), 0, 0};
+      renderLayers();
     }
   } catch (...) {
     c.EndPaint();
@@ -212,6 +299,7 @@ void TDuded3::PaintDragFrame() {
     throw;
   }
   c.EndPaint();
+  viewMove_ = {};
   partialRects_.clear();
   std::swap(c.Image(), kept_);
   // The frame starts as the kept image; the canvas's own buffer is reused (a fresh one costs page faults).
@@ -227,22 +315,7 @@ void TDuded3::PaintDragFrame() {
   keptValid_ = true;
   dragFrameShown_ = true;
   lastPaintMoved_ = move;
-  try {
-    if (captionDue && host_) host_->DrawMapCenterCaption(*this);
-    for (int i = first; i < LayerCount(); ++i) {
-      TGlobeLayer* layer = layers_[static_cast<std::size_t>(i)];
-      if (layer->Animated()) continue;
-      layer->Render();
-      if (layer->Role() == TLayerRole::CenterCaptionAfter) {
-        if (DrawGrid() == TDrawGrid::dgInFront) DrawGraticule();
-        if (host_) host_->DrawMapCenterCaption(*this);
-      }
-    }
-  } catch (...) {
-    viewMove_ = {};
-    throw;
-  }
-  viewMove_ = {};
+  if (captionDue && host_) host_->DrawMapCenterCaption(*this);
   if (OnRender) OnRender(*this);
 }
 

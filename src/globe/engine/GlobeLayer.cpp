@@ -394,6 +394,14 @@ bool MoveVisibility(TGlobeObject& o, const TDuded3::TViewMove& move, const MapEd
 
 constexpr TGlobeRect kNoScreenBox{1, 1, 0, 0};
 
+// How many objects ahead a walk over a layer asks for the state it reads of each.
+constexpr std::size_t kPrefetchAhead = 12;
+
+void PrefetchObject(const TGlobeObject* o) {
+  __builtin_prefetch(&o->State);
+  __builtin_prefetch(&o->PaintStamp);
+}
+
 }  // namespace
 
 void TGlobeLayer::PrepareRender() {
@@ -412,8 +420,20 @@ void TGlobeLayer::PrepareRender() {
     const TDuded3::TViewMove* move = globe_->ViewMove();
     const long double half = GU_180 * globe_->ScaleFactor();
     const MapEdges edges{globe_->Model().XOrigin - half, globe_->Model().XOrigin + half};
+    const int width = globe_->Canvas().Width(), height = globe_->Canvas().Height();
     for (std::size_t i = 0; i < objects_.size(); ++i) {
+      // Objects lie apart on the heap and each test waits on its own; asking for some ahead overlaps the waits.
+      if (i + kPrefetchAhead < objects_.size()) PrefetchObject(objects_[i + kPrefetchAhead]);
       TGlobeObject* o = objects_[i];
+      if (move && o->PaintStamp == move->fromStamp) {
+        const int x = o->PaintAnchor.x() + move->dx, y = o->PaintAnchor.y() + move->dy;
+        if (x < 0 || y < 0 || x > width || y > height) {
+          const TGlobeRect& b = o->PaintBox;
+          globe_->RedrawUnderLeavingSymbol({b.Left + move->dx, b.Top + move->dy, b.Right + move->dx, b.Bottom + move->dy},
+                                           x, y);
+          o->PaintStamp = 0;
+        }
+      }
       if (viewChanged || !(o->State & osExtentValid)) {
         o->CalcExtent();
         o->State |= osChanged;
@@ -459,6 +479,20 @@ void TGlobeLayer::DrawObjects() {
   // margin of their extent's pixel box are left out when that box misses every strip.
   const std::vector<QRect>& strips = globe_->PartialRects();
   const bool sift = !strips.empty() && !globe_->OnRenderObject && role_ != TLayerRole::Routes;
+  // Symbols are left out in the same way by the box of what they painted for the view the image was drawn for,
+  // moved by as much as the image; their notes move with it, as drawing them again would have moved them.
+  const TDuded3::TViewMove* move = sift ? globe_->ViewMove() : nullptr;
+  const std::uint64_t stamp = move ? globe_->ViewStamp() : 0;
+  auto touchesStrips = [&strips](const TGlobeRect& b, int margin) {
+    const QRect box(QPoint(b.Left - margin, b.Top - margin), QPoint(b.Right + margin, b.Bottom + margin));
+    for (const QRect& r : strips)
+      if (r.intersects(box)) return true;
+    return false;
+  };
+  auto moveRect = [](TGlobeRect& r, int dx, int dy) {
+    if (r.Left > r.Right || r.Top > r.Bottom) return;  // no rectangle (nothing noted) stays none
+    r = {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+  };
   auto draw = [&](std::size_t i, std::size_t count) {
     if (count % 255 == 0 && globe_->PeriodicUpdateTime > 0 && Clock::now() > deadline) {
       // Progressive display: let the window show what is drawn so far.
@@ -467,19 +501,30 @@ void TGlobeLayer::DrawObjects() {
     }
     TGlobeObject* o = objects_[i];
     if (!(o->State & osOnScreen) || !(o->State & required)) return;
+    bool symbol = false, wasInImage = false;
     if (sift && o->Presenter()) {
       const int margin = o->Presenter()->DrawingMargin();
+      symbol = margin < 0;
+      wasInImage = symbol && move && o->PaintStamp == move->fromStamp && o->PaintStamp != 0;
       if (margin >= 0) {
-        const TGlobeRect& b = o->ScreenBox;
-        const QRect box(QPoint(b.Left - margin, b.Top - margin), QPoint(b.Right + margin, b.Bottom + margin));
-        bool touches = false;
-        for (const QRect& r : strips) touches = touches || r.intersects(box);
-        if (!touches) return;
+        if (!touchesStrips(o->ScreenBox, margin)) return;
+      } else if (wasInImage) {
+        TGlobeRect& b = o->PaintBox;
+        const TGlobeRect moved{b.Left + move->dx, b.Top + move->dy, b.Right + move->dx, b.Bottom + move->dy};
+        if (b.Left <= b.Right && b.Top <= b.Bottom && !touchesStrips(moved, 0)) {
+          b = moved;
+          o->PaintStamp = stamp;
+          o->PaintAnchor += QPoint(move->dx, move->dy);
+          moveRect(o->SymbolRect, move->dx, move->dy);
+          moveRect(o->TitleRect, move->dx, move->dy);
+          return;
+        }
       }
     }
     bool done = false;
     if (globe_->OnRenderObject) globe_->OnRenderObject(*globe_, o, done);
     if (!done) o->Render();
+    if (symbol && globe_->DrawingDragFrame()) globe_->NoteDrawnSymbol(*o, wasInImage);
   };
   // Only the objects the preparation found on screen while the list is the one it saw. The list may change
   // under a host's drawing hook; the walk then goes on by index after the last object drawn.
@@ -487,7 +532,10 @@ void TGlobeLayer::DrawObjects() {
   if (onScreenRevision_ != 0 && onScreenRevision_ == revision_) {
     const std::uint64_t revision = revision_;
     std::size_t k = 0;
-    for (; k < onScreen_.size() && revision_ == revision; ++k) draw(onScreen_[k], k);
+    for (; k < onScreen_.size() && revision_ == revision; ++k) {
+      if (k + kPrefetchAhead < onScreen_.size()) PrefetchObject(objects_[onScreen_[k + kPrefetchAhead]]);
+      draw(onScreen_[k], k);
+    }
     if (revision_ == revision) return;
     next = onScreen_[k - 1] + 1;
   }

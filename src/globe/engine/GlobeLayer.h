@@ -104,9 +104,8 @@ class TGlobeLayer {
   void SetEnabled(bool v);
   bool Animated() const { return animated_; }
   void SetAnimated(bool v);
-  // Objects of a volatile layer change often (moving symbols). While the map is dragged, the layers from the
-  // first volatile one on are drawn afresh on every frame over a kept image of the layers beneath, and that
-  // image only moves with the drag.
+  // Objects of a volatile layer change often (moving symbols). Painting treats it like any other: each change
+  // asks for a redraw, which a drag frame also honours by drawing its kept image whole.
   bool Volatile() const { return volatile_; }
   void SetVolatile(bool v);
   bool LoadOnDemand() const { return loadOnDemand_; }

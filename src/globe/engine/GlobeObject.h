@@ -141,6 +141,15 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   std::uint64_t VisibilityStamp = 0;
   // The pixel box of the extent found by the last visibility test.
   TGlobeRect ScreenBox;
+  // Pixels the last drawing of the symbol can have touched, for the view of PaintStamp (0: unknown, as for a
+  // drawing that depends on more than the symbol's own pixel position). A symbol draws the same pixels moved
+  // by as much when the map moves by whole pixels, so a drag frame need not draw it again where its moved box
+  // misses the strips the moved image does not cover. (The stamp sits next to what the visibility test reads,
+  // which looks at it for every object of a drag frame.)
+  std::uint64_t PaintStamp = 0;
+  TGlobeRect PaintBox;
+  // The symbol's anchor pixel in that drawing: a painter may leave a symbol out whose anchor is off the canvas.
+  TPoint PaintAnchor;
 
   bool Hidden() const { return (State & osHidden) != 0; }
   void SetHidden(bool v);

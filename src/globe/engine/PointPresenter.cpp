@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -104,6 +105,7 @@ void TPointPresenter::CheckSize(TGlobeObject& object) {
 
 void TPointPresenter::RenderObject(TGlobeObject& object) {
   if (!globe_) return;
+  object.PaintStamp = 0;
   pen_->SelectInto(object.Selected());
   brush_->SelectInto(object.Selected());
   const bool onMap = object.GeoPoints().empty() ? globe_->Model().PointLLToXY(object.Get(0), 0)
@@ -111,6 +113,7 @@ void TPointPresenter::RenderObject(TGlobeObject& object) {
   if (!onMap) return;
   const TPoint c = PointBuffer1()[0];
   const int x = c.x(), y = c.y();
+  object.PaintAnchor = c;
   std::int32_t s = globe_->UnitsToPixels(pointSize_, pointUnit_);
   if (maxPointSize_ > 0) s = std::min(s, maxPointSize_);
   const int h = s / 2;
@@ -163,10 +166,19 @@ void TPointPresenter::RenderObject(TGlobeObject& object) {
     }
     case TPointPresenterType::ppNone: break;
     default:
-      // The host's kinds; without a painter they stay invisible.
+      // The host's kinds; without a painter they stay invisible. A painter notes its own paint box.
       if (symbols) symbols->DrawPoint(*this, object, x, y);
-      break;
+      return;
   }
+  if (PointType == TPointPresenterType::ppFontSymbol) return;  // a turned glyph: no box worked out
+  // The engine's own marks stay within half their size (the image: its scaled height) and the pen.
+  const int m = static_cast<int>(std::ceil(painter.pen().widthF())) + 2;
+  const int r = std::abs(h);
+  const int v = PointType == TPointPresenterType::ppImage && !image_.isNull()
+                    ? std::max(r, std::abs(RoundGU(image_.height() * (static_cast<double>(h) / image_.width()))))
+                    : r;
+  object.PaintBox = {x - r - m, y - v - m, x + r + m, y + v + m};
+  object.PaintStamp = globe_->PaintViewStamp();
 }
 
 void TPointPresenter::Assign(const TGlobePersistent& source) {
