@@ -554,7 +554,9 @@ TEST_F(AviationTest, DragFramesShowTheAircraftAsAFreshDrawingOfTheSameView) {
       const QImage whole = fresh.Frame();
       ASSERT_GT(host.filterCalls, 20) << "too few aircraft on the map to compare";
       // Where the pointer rests the map hardly moves: most aircraft stay in the kept image as they were drawn.
-      if (i > 1 && drag[i] == drag[i - 1]) EXPECT_LT(drawn, host.filterCalls / 2);
+      if (i > 1 && drag[i] == drag[i - 1]) {
+        EXPECT_LT(drawn, host.filterCalls / 2);
+      }
       EXPECT_EQ(PixelDifferences(frame, whole), 0);
       for (int k = 0; k < live.flights->ObjectCount(); ++k) {
         const TGlobeObject& a = *live.flights->Objects()[k];

@@ -378,7 +378,9 @@ struct Seen {
   std::int32_t id, rowID, count, zoomMin, zoomMax;
   std::uint16_t state;
   double value;
-  TGlobeRect titleRect, symbolRect;
+  TGlobeRect titleRect, symbolRect, paintBox;
+  std::uint64_t paintStamp;
+  int paintAnchorX, paintAnchorY;
   TGlobePresenter* presenter;
   TGlobeLayer* layer;
   int index;
@@ -386,7 +388,8 @@ struct Seen {
 };
 Seen SeenOf(const TGlobeObject& o) {
   return {o.Title(), o.ID,    o.RowID,     o.Count(),      o.ZoomMin,     o.ZoomMax, o.State,
-          o.Value,   o.TitleRect, o.SymbolRect, o.Presenter(), o.Layer(), o.Index()};
+          o.Value,   o.TitleRect, o.SymbolRect, o.PaintBox, o.PaintStamp, o.PaintAnchor.x(), o.PaintAnchor.y(),
+          o.Presenter(), o.Layer(), o.Index()};
 }
 
 TEST_F(LayerTest, KeptObjectsComeBackAsNewOnesAndLeaveNothingBehind) {
@@ -402,6 +405,9 @@ TEST_F(LayerTest, KeptObjectsComeBackAsNewOnesAndLeaveNothingBehind) {
     o->ZoomMax = 2;
     o->TitleRect = {1, 2, 3, 4};
     o->SymbolRect = {5, 6, 7, 8};
+    o->PaintStamp = 11;
+    o->PaintBox = {9, 10, 11, 12};
+    o->PaintAnchor = {13, 14};
     o->SetHidden(i == 1);
     o->CalcExtent();
     used.push_back(o);

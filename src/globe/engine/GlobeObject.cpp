@@ -93,6 +93,9 @@ void TGlobeObject::Renew() {
   State = 0;
   VisibilityStamp = 0;
   ScreenBox = {};
+  PaintStamp = 0;
+  PaintBox = {};
+  PaintAnchor = {};
   cache_.reset();
   anchor_ = {};
   squareExtent_ = false;
