@@ -104,10 +104,15 @@ TEST_F(StartupFiles, DefaultHomeIsSeededFromTheInstallationOnce) {
   std::ofstream(prefix / "share/skyloom/home/map/USA.ml3") << "map";
   EXPECT_EQ(InstalledHomeDir((prefix / "bin").string()), (prefix / "share/skyloom/home").string());
 
+  // A home folder named in the environment (a developer's real one) would win, and the test writes into it.
+  const char* named = std::getenv("SKYLOOM_HOME");
+  const std::string saved = named ? named : "";
+  ::unsetenv("SKYLOOM_HOME");
   ::setenv("XDG_DATA_HOME", (dir_ / "xdg").string().c_str(), 1);
   const std::string home = ResolveHomeDir("", (prefix / "bin").string());
   ::unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(home, (dir_ / "xdg/skyloom").string() + "/");
+  if (named) ::setenv("SKYLOOM_HOME", saved.c_str(), 1);
+  ASSERT_EQ(home, (dir_ / "xdg/skyloom").string() + "/");
   std::string bytes;
   ASSERT_TRUE(ReadFileBytes(home + "data/D003.dat", bytes));
   EXPECT_EQ(bytes, "installed");
@@ -171,7 +176,9 @@ TEST_F(StartupFiles, UnreadableSettingsFileIsKeptAsideNotOverwritten) {
     EXPECT_EQ(settings->LoadProblem(), std::string("The settings file could not be read (") + c.reason +
                                            "); it was kept as 8.ini.bad and defaults are used");
     EXPECT_TRUE(fs::exists(ini.parent_path() / "8.ini.bad"));
-    if (std::string(c.name) == "holds NUL bytes") EXPECT_EQ(ReadAllOf(ini.parent_path() / "8.ini.bad"), damaged);
+    if (std::string(c.name) == "holds NUL bytes") {
+      EXPECT_EQ(ReadAllOf(ini.parent_path() / "8.ini.bad"), damaged);
+    }
     EXPECT_EQ(settings->ReadString("General", "panel1", "default"), "default");
     settings->WriteString("General", "panel1", "0");
     EXPECT_TRUE(fs::is_regular_file(ini));
