@@ -75,7 +75,7 @@ void FirstPresenter(TGlobeLayer& layer, TColor color, bool brush) {
 
 void ByElevationClass(TGlobeLayer& layer, const MapColors& colors) {
   for (TGlobeObject* o : layer.Objects()) {
-    const std::optional<int> cls = ElevationClassOfTitle(o->Title());
+    const std::optional<int> cls = ElevationClassOfTitle(o->TitleView());
     if (!cls) continue;  // one odd title must not leave the rest of the layer uncoloured
     TGlobePresenter* p = o->Presenter();
     if (TGlobeBrush* b = BrushOf(p)) b->SetBrushColor(colors.ElevationColor(*cls));
@@ -102,9 +102,9 @@ void MapColors::ApplyColorScheme(MapColorScheme scheme) {
   for (int i = 0; i < MAP_COLOR_SLOT_COUNT; ++i) slots_[static_cast<std::size_t>(i)] = kSlots[i][column];
 }
 
-std::optional<int> ElevationClassOfTitle(const std::string& title) {
+std::optional<int> ElevationClassOfTitle(std::string_view title) {
   const std::size_t blank = title.find(' ');
-  const std::optional<long long> feet = ParseInteger(std::string_view(title).substr(0, blank));
+  const std::optional<long long> feet = ParseInteger(title.substr(0, blank));
   if (!feet || *feet < INT32_MIN || *feet > INT32_MAX) return std::nullopt;
   return static_cast<int>(*feet / 1000 * 1000);
 }

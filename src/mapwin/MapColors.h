@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "globe/engine/GlobeTypes.h"
@@ -58,7 +59,7 @@ class MapColors {
 
 // The elevation class of an elevation or sea-depth object: the integer before the first blank of its title,
 // truncated toward zero to a multiple of 1000 ("3500 ft" -> 3000); nothing when the title starts with no number.
-std::optional<int> ElevationClassOfTitle(const std::string& title);
+std::optional<int> ElevationClassOfTitle(std::string_view title);
 
 // GlobeColor := the sea colour, then the layer's colours by its index in the fixed set (layers 0 and 2 per
 // object by elevation class, pen style clear; an object whose title is no number is skipped and the rest of the

@@ -73,7 +73,7 @@ const std::vector<PlaceObject>& ReferenceGlobeLookup::Objects(PlaceKind kind) {
   }
   slot->reserve(static_cast<std::size_t>(layer->ObjectCount()));
   for (TGlobeObject* o : layer->Objects())
-    if (o->Count() > 0) slot->push_back({o->Title(), o->Get(0)});
+    if (o->Count() > 0) slot->push_back({std::string(o->TitleView()), o->Get(0)});
   return *slot;
 }
 

@@ -366,6 +366,71 @@ TEST_F(LayerTest, ObjectCreateIsRaisedForWholeObjects) {
   EXPECT_EQ(created, expected);
 }
 
+// Titles read from a layer are taken where they lie in the bytes read (the file's, kept by the layer's arena,
+// or a copy there); they must read whole however those bytes, the layer and the object fare afterwards.
+TEST_F(LayerTest, ReadTitlesStayWholeWhateverBecomesOfTheBytesAndTheLayer) {
+  std::string longest(255, '\0');
+  for (int i = 0; i < 255; ++i) longest[static_cast<std::size_t>(i)] = static_cast<char>(1 + i);
+  const std::vector<std::string> titles = {"", "A", "fifteen bytes..", "sixteen bytes...", "Zürich Kloten",
+                                           longest, std::string(254, 'w')};
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    const auto id = static_cast<std::int32_t>(i + 1);
+    if (i % 2) {
+      TGlobeObject::CreateObject<TSinglePointObject>(layer, nullptr, id, titles[i])->Put(0, {id * kDeg, 0, 0});
+    } else {
+      auto* o = TGlobeObject::CreateObject<TGeoDataObject>(layer, nullptr, id, titles[i]);
+      o->Add({0, id * kDeg, 0});
+      o->Add({kDeg, id * kDeg, 0});
+    }
+  }
+  const std::string path = Dir() + "L031.dat";
+  layer->SaveToFile(path);
+  TGlobeLayer* fromFile = globe->AddLayer();
+  fromFile->SetFilename(path);
+  std::filesystem::remove(path);
+  TGlobeLayer* fromBytes = globe->AddLayer();
+  {
+    std::string bytes = layer->SaveToBytes();
+    fromBytes->LoadFromBytes(bytes);
+    std::fill(bytes.begin(), bytes.end(), 'x');
+  }
+  auto titleOf = [](TGlobeLayer* l, std::int32_t id) { return l->FindObjectByID(id, nullptr)->Title(); };
+  for (TGlobeLayer* read : {fromFile, fromBytes}) {
+    ASSERT_EQ(read->ObjectCount(), static_cast<int>(titles.size()));
+    for (std::size_t i = 0; i < titles.size(); ++i)
+      EXPECT_EQ(titleOf(read, static_cast<std::int32_t>(i + 1)), titles[i]) << i;
+  }
+
+  // Renamed, emptied, copied into an object of the heap, reused under a new title.
+  TGlobeObject* renamed = fromBytes->FindObjectByID(6, nullptr);
+  renamed->SetTitle(std::string("renamed"));
+  EXPECT_EQ(renamed->Title(), "renamed");
+  fromBytes->FindObjectByID(4, nullptr)->SetTitle("");
+  EXPECT_EQ(titleOf(fromBytes, 4), "");
+  auto* copy = new TGeoDataObject(globe->AddLayer());
+  copy->Assign(*fromFile->FindObjectByID(7, nullptr));
+  TGlobeObject* kept = fromFile->FindObjectByID(5, nullptr);
+  fromFile->KeepObject(kept);
+  auto* reused = TGlobeObject::ReuseOrCreateObject<TGeoDataObject>(fromFile, nullptr, 50, "again");
+  EXPECT_EQ(reused, kept);
+  EXPECT_EQ(reused->Title(), "again");
+  fromFile->DeleteLayer();
+  EXPECT_EQ(copy->Title(), titles[6]);
+  EXPECT_EQ(titleOf(fromBytes, 7), titles[6]);
+  // A second read into a layer that holds objects keeps the titles of both.
+  std::filesystem::remove(path);
+  layer->SaveToFile(path);
+  fromBytes->SetFilename(path);
+  ASSERT_EQ(fromBytes->ObjectCount(), static_cast<int>(2 * titles.size()));
+  for (int i = 0; i < fromBytes->ObjectCount(); ++i) {
+    const std::int32_t id = fromBytes->GetObject(i)->ID;
+    const std::string& want = id == 6 && i < static_cast<int>(titles.size()) ? std::string("renamed")
+                              : id == 4 && i < static_cast<int>(titles.size()) ? std::string()
+                                                                              : titles[static_cast<std::size_t>(id - 1)];
+    EXPECT_EQ(fromBytes->GetObject(i)->Title(), want) << i;
+  }
+}
+
 }  // namespace
 }  // namespace skyloom::objtest
 

@@ -208,7 +208,7 @@ TGlobePresenter* TGlobeLayer::FindPresenter(const std::string* name, std::int32_
 TGlobeObject* TGlobeLayer::FindObjectByTitle(const std::string& title, TGlobeObject* start) {
   const int from = start ? IndexOfObject(start) + 1 : 0;
   for (int i = std::max(from, 0); i < ObjectCount(); ++i)
-    if (objects_[static_cast<std::size_t>(i)]->Title() == title) return objects_[static_cast<std::size_t>(i)];
+    if (objects_[static_cast<std::size_t>(i)]->TitleView() == title) return objects_[static_cast<std::size_t>(i)];
   return nullptr;
 }
 

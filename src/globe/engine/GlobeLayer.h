@@ -8,6 +8,7 @@
 #include "globe/engine/LayerRole.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -139,6 +140,11 @@ class TGlobeLayer {
   // True when nothing but the reading itself changed the layer's objects (no handler changed one after it
   // was settled: its extent computed, its after-load hook run).
   bool ReadBlocks(TGlobeStreamReader& in);
+  // LoadFromBytes; with `keep`, the buffer that holds the bytes, taken over by the layer's arena when objects
+  // read into it refer to them.
+  void ReadLayerBytes(std::string_view bytes, std::unique_ptr<char[]>* keep);
+  // The arena objects read from a layer stream of `bytes` bytes go to, made on first use.
+  TObjectArena& ReadArena(std::size_t bytes);
 
   TDuded3* globe_;
   bool global_;

@@ -96,7 +96,7 @@ void TGlobeLayer::LoadFromFile() {
   InputFileBytes bytes;
   if (const std::string reason = ReadInputFile(path, bytes); !reason.empty())
     throw EGlobeException("LoadFromFile: Cannot read file '" + path + "': " + reason);
-  LoadFromBytes(bytes.View());
+  ReadLayerBytes(bytes.View(), &bytes.data);
 }
 
 void TGlobeLayer::LoadFromStream(Stream& stream) {
@@ -106,8 +106,40 @@ void TGlobeLayer::LoadFromStream(Stream& stream) {
   LoadFromBytes(bytes);
 }
 
-void TGlobeLayer::LoadFromBytes(std::string_view bytes) {
+void TGlobeLayer::LoadFromBytes(std::string_view bytes) { ReadLayerBytes(bytes, nullptr); }
+
+TObjectArena& TGlobeLayer::ReadArena(std::size_t bytes) {
+  if (!arena_) {
+    arena_ = TObjectArena::Create();
+    // An object record of a few bytes becomes an object of a few hundred, a point of two bytes one of
+    // twelve: roughly eight times the file, in blocks only touched as they fill.
+    arena_->ExpectBytes(bytes * 8);
+  }
+  return *arena_;
+}
+
+void TGlobeLayer::ReadLayerBytes(std::string_view bytes, std::unique_ptr<char[]>* keep) {
   TGlobeStreamReader in(bytes);
+  // Titles then refer to the file's bytes instead of each being copied. The objects that do lie in this
+  // arena and hold it, so the bytes live as long as the last of them, whatever a handler does to the layer
+  // meanwhile; the reference held here keeps the arena until it has the bytes.
+  struct KeptBytes {
+    TObjectArena* arena = nullptr;
+    std::unique_ptr<char[]>* bytes = nullptr;
+    const TGlobeStreamReader* in = nullptr;
+    ~KeptBytes() {
+      if (!arena) return;
+      if (in->KeptBytesUsed()) arena->Adopt(std::move(*bytes));
+      arena->Release();
+    }
+  } kept;
+  if (keep && *keep) {
+    kept.arena = &ReadArena(bytes.size());
+    kept.arena->Retain();
+    kept.bytes = keep;
+    kept.in = &in;
+    in.SetKeptBy(kept.arena);
+  }
   in.SetFileName(filename_);
   const std::uint16_t version = in.UInt16();
   if (version < LAYER_STREAM_MIN_VERSION) {
@@ -152,12 +184,7 @@ bool TGlobeLayer::ReadBlocks(TGlobeStreamReader& in) {
     if (objects_.capacity() < objects_.size() + static_cast<std::size_t>(count) &&
         static_cast<std::size_t>(count) <= in.Remaining() / 4)
       objects_.reserve(objects_.size() + static_cast<std::size_t>(count));
-    if (!arena_) {
-      arena_ = TObjectArena::Create();
-      // An object record of a few bytes becomes an object of a few hundred, a point of two bytes one of
-      // twelve: roughly eight times the file, in blocks only touched as they fill.
-      arena_->ExpectBytes(in.Remaining() * 8);
-    }
+    ReadArena(in.Remaining());
     for (std::int32_t i = 0; i < count; ++i) {
       TGlobePersistent* instance;
       {

@@ -76,9 +76,7 @@ void TGlobeObject::ForgetByGlobe() {
 void TGlobeObject::Renew() {
   // arena_ and pointsInArena_ say where memory lies, which a renewal does not change.
   presenter_ = nullptr;
-  title_.clear();
-  titleInArena_ = nullptr;
-  titleInArenaLength_ = 0;
+  title_.Clear();
   ID = 0;
   RowID = 0;
   Value = 0;
@@ -114,11 +112,6 @@ TGlobeObject* TGlobeObject::ReviveKept(TGlobeLayer* layer, const std::type_info&
   layer->SetLoaded(true);
   layer->EmptyExtent();
   return object;
-}
-
-void TGlobeObject::TakeTitleFromArena() const {
-  title_.assign(titleInArena_, titleInArenaLength_);
-  titleInArena_ = nullptr;
 }
 
 void TGlobeObject::RaiseCreated() {
@@ -311,8 +304,7 @@ void TGlobeObject::Assign(const TGlobePersistent& source) {
   const auto* other = dynamic_cast<const TGlobeObject*>(&source);
   if (!other) return TGlobePersistent::Assign(source);
   SetPresenter(other->presenter_);
-  title_ = other->Title();
-  titleInArena_ = nullptr;
+  if (other != this) title_.Set(std::string_view(other->Title()));
   ID = other->ID;
   RowID = other->RowID;
   Value = other->Value;
@@ -326,11 +318,11 @@ void TGlobeObject::Assign(const TGlobePersistent& source) {
 // ---- stream: the part every object record starts with ----
 
 void TGlobeObject::WriteToStream(TGlobeStreamWriter& out) {
-  if (!Title().empty()) StreamFlags |= sfTitle;
+  if (!title_.Empty()) StreamFlags |= sfTitle;
   if (ID != 0) StreamFlags |= sfID;
   if (ZoomMin != ZoomMax) StreamFlags |= sfZoom;
   out.Int16(StreamFlags);
-  if (StreamFlags & sfTitle) out.ShortString(Title());
+  if (StreamFlags & sfTitle) out.ShortString(TitleView());
   if (StreamFlags & sfID) out.Int32(ID);
   if (StreamFlags & sfZoom) {
     out.Int32(ZoomMin);
@@ -343,17 +335,17 @@ void TGlobeObject::ReadFromStream(TGlobeStreamReader& in) {
   StreamFlags = static_cast<std::uint8_t>(in.Int16() & 0xFF);
   if (StreamFlags & sfTitle) {
     const std::string_view title = in.ShortStringView();
-    // Longer than a string holds in place (15 bytes in the standard library used): kept in the arena until
-    // asked for.
-    if (arena_ && title.size() > 15) {
-      char* text = static_cast<char*>(arena_->Allocate(title.size()));
-      std::memcpy(text, title.data(), title.size());
-      title_.clear();
-      titleInArena_ = text;
-      titleInArenaLength_ = static_cast<std::uint8_t>(title.size());
+    const auto* lengthByte = reinterpret_cast<const unsigned char*>(title.data()) - 1;
+    if (arena_ && arena_ == in.KeptBy()) {
+      // The bytes read stay in the object's arena: the title is taken where it lies.
+      title_.Refer(lengthByte);
+      in.NoteKeptBytesUsed();
+    } else if (arena_ && !title.empty()) {
+      auto* text = static_cast<unsigned char*>(arena_->Allocate(title.size() + 1));
+      std::memcpy(text, lengthByte, title.size() + 1);
+      title_.Refer(text);
     } else {
-      title_.assign(title);
-      titleInArena_ = nullptr;
+      title_.Set(title);
     }
   }
   if (StreamFlags & sfID) ID = in.Int32();

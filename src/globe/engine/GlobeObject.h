@@ -5,6 +5,7 @@
 #include "globe/engine/GlobeGeometry.h"
 #include "globe/engine/GlobePersistent.h"
 #include "globe/engine/GlobeTypes.h"
+#include "globe/engine/ObjectTitle.h"
 #include "globe/engine/PointExtentScan.h"
 
 #include <cstdint>
@@ -100,18 +101,11 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   void SetPresenter(TGlobePresenter* presenter);
   // Leaves the object without presenter (the presenter is being deleted).
   void DropPresenter() { presenter_ = nullptr; }
-  const std::string& Title() const {
-    if (titleInArena_) TakeTitleFromArena();
-    return title_;
-  }
-  void SetTitle(const std::string& title) {
-    titleInArena_ = nullptr;
-    title_ = title;
-  }
-  void SetTitle(std::string&& title) {
-    titleInArena_ = nullptr;
-    title_ = std::move(title);
-  }
+  const std::string& Title() const { return title_.Get(); }
+  // The title without making a string of it: a walk over all objects of a large layer reads titles this way.
+  std::string_view TitleView() const { return title_.View(); }
+  void SetTitle(const std::string& title) { title_.Set(std::string_view(title)); }
+  void SetTitle(std::string&& title) { title_.Set(std::move(title)); }
   std::int32_t ID = 0;
   std::int32_t RowID = 0;
   double Value = 0;
@@ -125,13 +119,6 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   TGlobeRect SymbolRect;
   std::int16_t FeatureID = 0;
   std::uint8_t ClipCode = 0;
-
- protected:
-  // The length of the title kept in the arena (titles are short strings: at most 255 bytes); placed here, where
-  // the members around it leave a byte free.
-  mutable std::uint8_t titleInArenaLength_ = 0;
-
- public:
   std::int32_t ZoomMin = 0;
   std::int32_t ZoomMax = 0;
   std::uint8_t StreamFlags = 0;
@@ -196,12 +183,8 @@ class TGlobeObject : public TGlobePersistent, public IGlobeGeometry {
   void SetOwningLayer(TGlobeLayer* layer) { layer_ = layer; }
 
   TGlobePresenter* presenter_ = nullptr;
-  mutable std::string title_;
-  // A title read from a layer file into the object's arena stays there until it is first asked for: most
-  // titles of a large layer are never shown, and copying each into a string of its own costs a heap
-  // allocation per object.
-  mutable const char* titleInArena_ = nullptr;
-  void TakeTitleFromArena() const;
+  // Read titles stay in the bytes read until asked for (ObjectTitle.h).
+  TObjectTitle title_;
   TGlobeExtent extent_;
   std::unique_ptr<TPoint3DList> cache_;
   TScreenAnchor anchor_;

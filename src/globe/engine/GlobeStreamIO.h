@@ -58,6 +58,8 @@ class TGlobeStreamWriter {
   std::string& out_;
 };
 
+class TObjectArena;
+
 class TGlobeStreamReader {
  public:
   explicit TGlobeStreamReader(std::string_view data, int version = 769) : data_(data), version_(version) {}
@@ -68,6 +70,13 @@ class TGlobeStreamReader {
   // Name of the file being read, for messages.
   const std::string& FileName() const { return fileName_; }
   void SetFileName(std::string name) { fileName_ = std::move(name); }
+
+  // The arena that keeps the bytes being read for as long as it lives, if one does: objects placed in it may
+  // refer to those bytes instead of copying them. A reader notes when one does, so the bytes are kept only then.
+  const TObjectArena* KeptBy() const { return keptBy_; }
+  void SetKeptBy(const TObjectArena* arena) { keptBy_ = arena; }
+  void NoteKeptBytesUsed() { keptBytesUsed_ = true; }
+  bool KeptBytesUsed() const { return keptBytesUsed_; }
 
   std::size_t Position() const { return pos_; }
   std::size_t Size() const { return data_.size(); }
@@ -116,6 +125,8 @@ class TGlobeStreamReader {
   std::size_t pos_ = 0;
   int version_;
   std::string fileName_;
+  const TObjectArena* keptBy_ = nullptr;
+  bool keptBytesUsed_ = false;
 };
 
 }  // namespace skyloom

@@ -10,6 +10,7 @@
 // and is used by the thread that uses the layer.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,9 @@ class TObjectArena {
   // The arena of the innermost open scope of this thread, or nullptr.
   static TObjectArena* Current();
 
+  // Keeps `bytes` until the arena ends: a layer file's bytes, which objects in the arena refer to.
+  void Adopt(std::unique_ptr<char[]> bytes) { adopted_.push_back(std::move(bytes)); }
+
   // Sets the size of the next block to fit about this many bytes more (a layer reader knows roughly what is
   // coming from the size of its file).
   void ExpectBytes(std::size_t bytes) { expected_ = bytes; }
@@ -55,6 +59,7 @@ class TObjectArena {
 
   // Each block with its size.
   std::vector<std::pair<char*, std::size_t>> blocks_;
+  std::vector<std::unique_ptr<char[]>> adopted_;
   char* next_ = nullptr;
   char* end_ = nullptr;
   std::size_t references_ = 1;
