@@ -25,8 +25,18 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static int qargc = 1;
   new QGuiApplication(qargc, *argv);
   g_globe = new skyloom::TDuded3();
-  char tmpl[] = "/tmp/fuzz-weather-XXXXXX";
-  g_root = mkdtemp(tmpl);
+  // Each converted input is saved through a synced write; on a disk-backed /tmp that sync would cost more than the
+  // conversion itself, so the scratch home lives in memory where the system offers it.
+  std::error_code ec;
+  char shm[] = "/dev/shm/fuzz-weather-XXXXXX";
+  char tmp[] = "/tmp/fuzz-weather-XXXXXX";
+  const char* root = std::filesystem::is_directory("/dev/shm", ec) ? mkdtemp(shm) : nullptr;
+  if (root == nullptr) root = mkdtemp(tmp);
+  if (root == nullptr) {
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  g_root = root;
   return 0;
 }
 
