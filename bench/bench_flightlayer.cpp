@@ -25,6 +25,7 @@
 #include "flightdata/FlightLoader.h"
 #include "flightdata/Tfligmodu.h"
 #include "globe/aviation/AviationPainter.h"
+#include "globe/aviation/LabelBook.h"
 #include "globe/engine/Duded3.h"
 #include "globe/engine/GlobeLayer.h"
 #include "globe/engine/GlobeObject.h"
@@ -79,9 +80,11 @@ struct Scene {
   TDuded3 globe;
 };
 
+// The title record a placed symbol carries: lines, width, code, distance, double bar, heading, GA flag and
+// trend, the flight id in 10, origin and destination in 4 each, the line index in 6, then the label text.
 std::string AircraftTitle(int code, int line) {
   char head[64];
-  std::snprintf(head, sizeof head, "308%d0080270000-BAW%-7dEGLLKJFK%06d", code, line, line);
+  std::snprintf(head, sizeof head, "308%d008027000BAW%-7dEGLLKJFK%06d", code, line, line);
   return std::string(head) + "BAW" + std::to_string(line) + "\nFL350 B744\nEGLL KJFK";
 }
 
@@ -224,6 +227,13 @@ void BM_LoadTwoWindows(benchmark::State& state) {
     Load(mod);
     for (int w = 0; w < maps.Count(); ++w) maps.RunLabelPasses(*maps.Form(w), 1);
   }
+  // Two windows, each with a symbol per in-flight record, or the ratio stands for less than it says.
+  bool whole = maps.Count() == 2;
+  for (int w = 0; whole && w < maps.Count(); ++w) {
+    TGlobeLayer* symbols = maps.Form(w)->Globe->GetLayer(LAYER_FLIGHTS);
+    whole = symbols != nullptr && symbols->ObjectCount() == kAircraft;
+  }
+  if (!whole) state.SkipWithError("the windows do not hold a symbol per flight");
   mod.SetMapLink(nullptr);
 }
 
@@ -251,9 +261,25 @@ int main(int argc, char** argv) {
   g_flightText = MakeFlightText();
   g_flights->Paint({g_flights->layer});
   g_items->Paint({g_items->airports, g_items->vors});
-  std::printf("== a paint draws %d aircraft (%d labelled) and records %zu item titles\n",
-              LabelBook(g_flights->globe).DrawnAircraft, LabelBook(g_flights->globe).LabelledAircraft(),
-              LabelBook(g_items->globe).Items.size());
+  const TLabelBook& flightBook = LabelBook(g_flights->globe);
+  std::printf("== a paint draws %d aircraft (%d labelled) and records %zu item titles\n", flightBook.DrawnAircraft,
+              flightBook.LabelledAircraft(), LabelBook(g_items->globe).Items.size());
+  // A scene whose symbols are not drawn would time passes with nothing to do and still print a ratio.
+  if (flightBook.DrawnAircraft != kAircraft || flightBook.LabelledAircraft() != MAX_LABELLED_AIRCRAFT ||
+      LabelBook(g_items->globe).Items.empty()) {
+    std::fprintf(stderr, "bench_flightlayer: the scenes do not draw what they stand for\n");
+    return 1;
+  }
+  // The hundred labels on one spot must move away from each other, or the flight pass has nothing to do.
+  ArrangeFlightLabels(g_flights->globe, *g_flights->layer);
+  int moved = 0;
+  for (int i = 0; i < 100; ++i) moved += g_flights->layer->GetObject(i)->Title()[TITLE_CODE_POS] != '9' ? 1 : 0;
+  g_flights->ResetCodes();
+  std::printf("== the flight pass moves %d of the 100 stacked labels\n", moved);
+  if (moved == 0) {
+    std::fprintf(stderr, "bench_flightlayer: the flight pass moved no label\n");
+    return 1;
+  }
   if (g_home.empty() || !std::filesystem::exists(g_home + "map/USA.ml3")) {
     std::printf("without a generated home folder (SKYLOOM_HOME=DIR or --home DIR) the windows show a bare world\n");
   }
