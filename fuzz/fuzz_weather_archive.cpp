@@ -37,6 +37,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::abort();
   }
   g_root = root;
+  // A memory file system keeps what is left behind until the machine restarts.
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(g_root, ignored);
+  });
   return 0;
 }
 
