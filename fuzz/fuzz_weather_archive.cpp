@@ -27,10 +27,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   g_globe = new skyloom::TDuded3();
   // Each converted input is saved through a synced write; on a disk-backed /tmp that sync would cost more than the
   // conversion itself, so the scratch home lives in memory where the system offers it.
-  std::error_code ec;
   char shm[] = "/dev/shm/fuzz-weather-XXXXXX";
   char tmp[] = "/tmp/fuzz-weather-XXXXXX";
-  const char* root = std::filesystem::is_directory("/dev/shm", ec) ? mkdtemp(shm) : nullptr;
+  const char* root = mkdtemp(shm);
   if (root == nullptr) root = mkdtemp(tmp);
   if (root == nullptr) {
     std::perror("mkdtemp");
