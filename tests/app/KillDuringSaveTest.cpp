@@ -133,19 +133,19 @@ class WriterRounds {
 
 // Tells when a writer starts writing a file in the folder: a temporary file of its name appears (or, were the
 // writer to write in place, the file itself changes).
-class TemporaryWatch {
+class WriteWatch {
  public:
-  explicit TemporaryWatch(const fs::path& dir) : fd_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+  explicit WriteWatch(const fs::path& dir) : fd_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
     if (fd_ >= 0 && ::inotify_add_watch(fd_, dir.c_str(), IN_CREATE | IN_MODIFY) < 0) {
       ::close(fd_);
       fd_ = -1;
     }
   }
-  ~TemporaryWatch() {
+  ~WriteWatch() {
     if (fd_ >= 0) ::close(fd_);
   }
   bool Ok() const { return fd_ >= 0; }
-  // Forgets what was created so far.
+  // Forgets what happened so far.
   void Drain() {
     alignas(inotify_event) char buffer[4096];
     while (::read(fd_, buffer, sizeof buffer) > 0) {
@@ -210,12 +210,12 @@ TEST(KillDuringSave, EveryFileIsTheOldOrTheNewVersion) {
     }
     ASSERT_NE(f.versions[0], f.versions[1]) << f.name;
   }
-  TemporaryWatch watch(dir);
+  WriteWatch watch(dir);
   ASSERT_TRUE(watch.Ok()) << "inotify: " << std::strerror(errno);
 
   std::mt19937 rng(20261213);
   std::uniform_real_distribution<double> phase(0.0, 1.0);
-  std::uniform_int_distribution<int> intoWrite(0, 40);  // microseconds after the temporary file appears
+  std::uniform_int_distribution<int> intoWrite(0, 40);  // microseconds after the write begins
   int killedMidWrite = 0, aimedMidWrite = 0;
   constexpr int kKills = 250;
   for (int kill = 0; kill < kKills; ++kill) {
