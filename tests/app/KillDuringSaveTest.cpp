@@ -107,6 +107,16 @@ int StrayTemporaries(const fs::path& dir) {
   return n;
 }
 
+// False when nothing arrives on `fd` within a minute.
+bool WaitReadable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  for (;;) {
+    const int n = ::poll(&p, 1, 60000);
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0;
+  }
+}
+
 // The writer reports each finished round of saves on a pipe: the parent times its kills from those reports, as
 // a fixed delay after the fork falls before the first write whenever the machine is busy.
 class WriterRounds {
@@ -115,11 +125,8 @@ class WriterRounds {
   ~WriterRounds() { ::close(fd_); }
   // False when no report came within the timeout or the writer is gone.
   bool Next() {
-    pollfd p{fd_, POLLIN, 0};
     for (;;) {
-      const int n = ::poll(&p, 1, 60000);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (!WaitReadable(fd_)) return false;
       char c;
       const ssize_t r = ::read(fd_, &c, 1);
       if (r < 0 && errno == EINTR) continue;
@@ -155,11 +162,8 @@ class WriteWatch {
   bool WaitForWriteOf(const fs::path& target) {
     const std::string prefix = target.filename().string();
     alignas(inotify_event) char buffer[4096];
-    pollfd p{fd_, POLLIN, 0};
     for (;;) {
-      const int n = ::poll(&p, 1, 60000);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (!WaitReadable(fd_)) return false;
       const ssize_t got = ::read(fd_, buffer, sizeof buffer);
       for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= got;) {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
